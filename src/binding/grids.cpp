@@ -1,0 +1,148 @@
+#include "grids.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <cpp11/integers.hpp>
+#include <cpp11/protect.hpp>
+
+#include "simplex_space.h"
+
+namespace nimbrel2 {
+
+namespace {
+
+using Eval2 = double (*)(NimbrelEnv *, NimbrelGradients *, double, double);
+using Eval3 = double (*)(NimbrelEnv *, NimbrelGradients *, double, double, double);
+using Eval4 = double (*)(NimbrelEnv *, NimbrelGradients *, double, double, double, double);
+
+// The number of elements of a grid with these sizes.  A negative or NA
+// size ends in R's own error for such a "dim" attribute; a grid of more
+// than 2147483647 elements, which int indices cannot address, is refused.
+R_xlen_t element_count(std::initializer_list<int> sizes) {
+    for (int n : sizes) {
+        if (n < 0) {
+            cpp11::writable::integers dims(sizes.size());
+            R_xlen_t i = 0;
+            for (int m : sizes) dims[i++] = m;
+            cpp11::sexp empty = cpp11::safe[Rf_allocVector](REALSXP, 0);
+            cpp11::safe[Rf_setAttrib](empty, R_DimSymbol, dims);
+        }
+    }
+    uint64_t count = 1;
+    for (int n : sizes) {
+        if (n == 0) return 0;
+    }
+    for (int n : sizes) {
+        count *= (uint64_t)n;
+        if (count > 2147483647u) {
+            cpp11::stop("Grid too large: the product of the sizes exceeds 2147483647 elements");
+        }
+    }
+    return (R_xlen_t)count;
+}
+
+// Sample coordinates along one axis: offsets from -n/2 scaled by freq / n,
+// with the product taken before the division.
+std::vector<double> axis(int n, double freq) {
+    std::vector<double> coords(n);
+    int half = n / 2;
+    for (int k = 0; k < n; k++) coords[k] = ((double)(k - half) * freq) / (double)n;
+    return coords;
+}
+
+cpp11::writable::doubles_matrix<> grid2(char type, int nx, int ny, double freq, Eval2 eval) {
+    SimplexSpace space(type, 2);
+    R_xlen_t count = element_count({nx, ny});
+    cpp11::writable::doubles_matrix<> result(nx, ny);
+    if (count > 0) {
+        std::vector<double> xs = axis(nx, freq), ys = axis(ny, freq);
+        double *out = REAL(static_cast<SEXP>(result));
+        NimbrelEnv *env = space.getEnv();
+        NimbrelGradients *grads = space.getGradients();
+        for (int b = 0; b < ny; b++) {
+            for (int a = 0; a < nx; a++) *out++ = eval(env, grads, xs[a], ys[b]);
+        }
+    }
+    return result;
+}
+
+// A double vector with "dim" and then class "array", as R sees an array.
+cpp11::sexp new_array(R_xlen_t count, std::initializer_list<int> sizes) {
+    cpp11::sexp result = cpp11::safe[Rf_allocVector](REALSXP, count);
+    cpp11::writable::integers dims(sizes.size());
+    R_xlen_t i = 0;
+    for (int n : sizes) dims[i++] = n;
+    cpp11::safe[Rf_setAttrib](result, R_DimSymbol, dims);
+    cpp11::sexp cls = cpp11::safe[Rf_mkString]("array");
+    cpp11::safe[Rf_setAttrib](result, R_ClassSymbol, cls);
+    return result;
+}
+
+cpp11::sexp grid3(char type, int nx, int ny, int nz, double freq, Eval3 eval) {
+    SimplexSpace space(type, 3);
+    R_xlen_t count = element_count({nx, ny, nz});
+    cpp11::sexp result = new_array(count, {nx, ny, nz});
+    if (count > 0) {
+        std::vector<double> xs = axis(nx, freq), ys = axis(ny, freq), zs = axis(nz, freq);
+        double *out = REAL(result);
+        NimbrelEnv *env = space.getEnv();
+        NimbrelGradients *grads = space.getGradients();
+        for (int c = 0; c < nz; c++) {
+            for (int b = 0; b < ny; b++) {
+                for (int a = 0; a < nx; a++) *out++ = eval(env, grads, xs[a], ys[b], zs[c]);
+            }
+        }
+    }
+    return result;
+}
+
+cpp11::sexp grid4(char type, int nx, int ny, int nz, int nw, double freq, Eval4 eval) {
+    SimplexSpace space(type, 4);
+    R_xlen_t count = element_count({nx, ny, nz, nw});
+    cpp11::sexp result = new_array(count, {nx, ny, nz, nw});
+    if (count > 0) {
+        std::vector<double> xs = axis(nx, freq), ys = axis(ny, freq), zs = axis(nz, freq),
+                            ws = axis(nw, freq);
+        double *out = REAL(result);
+        NimbrelEnv *env = space.getEnv();
+        NimbrelGradients *grads = space.getGradients();
+        for (int e = 0; e < nw; e++) {
+            for (int c = 0; c < nz; c++) {
+                for (int b = 0; b < ny; b++) {
+                    for (int a = 0; a < nx; a++)
+                        *out++ = eval(env, grads, xs[a], ys[b], zs[c], ws[e]);
+                }
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+cpp11::writable::doubles_matrix<> noise2d_(int nx, int ny, double freq) {
+    return grid2('F', nx, ny, freq, noise2);
+}
+
+cpp11::writable::doubles_matrix<> noise2dS_(int nx, int ny, double freq) {
+    return grid2('S', nx, ny, freq, noiseS2);
+}
+
+cpp11::sexp noise3d_(int nx, int ny, int nz, double freq) {
+    return grid3('F', nx, ny, nz, freq, noise3_Classic);
+}
+
+cpp11::sexp noise3dS_(int nx, int ny, int nz, double freq) {
+    return grid3('S', nx, ny, nz, freq, noiseS3_Classic);
+}
+
+cpp11::sexp noise4d_(int nx, int ny, int nz, int nw, double freq) {
+    return grid4('F', nx, ny, nz, nw, freq, noise4_Classic);
+}
+
+cpp11::sexp noise4dS_(int nx, int ny, int nz, int nw, double freq) {
+    return grid4('S', nx, ny, nz, nw, freq, noiseS4_Classic);
+}
+
+}  // namespace nimbrel2
