@@ -1,0 +1,14 @@
+#' nimbrel2: seeded simplex-family gradient noise
+#'
+#' Gradient noise of the simplex family in two, three and four dimensions,
+#' in a fast variant and a smooth variant. Open a long-lived noise space
+#' with [noise_space()] and sample it at any points with [noise_sample()],
+#' or make a whole matrix or array in one call with [noise_grid()].
+#'
+#' Every value is fixed to the last bit for a given seed and point. Spaces
+#' and grids take their seed from R's random number generator (one draw
+#' each), so [set.seed()] or the `seed` argument makes them reproducible.
+#'
+#' @keywords internal
+#' @useDynLib nimbrel2, .registration = TRUE
+"_PACKAGE"
