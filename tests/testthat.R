@@ -1,0 +1,4 @@
+library(testthat)
+library(nimbrel2)
+
+test_check("nimbrel2")

@@ -1,0 +1,126 @@
+test_that("the type string maps to the smooth variant only for exactly S", {
+  for (type in c("S", "s", "", "smooth", "SS", "F", NA_character_)) {
+    set.seed(7)
+    h <- call_routine("simplex_space_", type, 2L)
+    v <- call_routine("simplex_sample_space_2d", h, c(0.3, 1.7), c(0.2, -4.1))
+    set.seed(7)
+    ref <- call_routine("simplex_space_", if (identical(type, "S")) "S" else "F", 2L)
+    expect_identical(v, call_routine("simplex_sample_space_2d", ref, c(0.3, 1.7), c(0.2, -4.1)))
+    call_routine("simplex_sample_close", h)
+    call_routine("simplex_sample_close", ref)
+  }
+  set.seed(7)
+  fast <- call_routine("simplex_space_", "F", 2L)
+  set.seed(7)
+  smooth <- call_routine("simplex_space_", "S", 2L)
+  expect_false(identical(
+    call_routine("simplex_sample_space_2d", fast, 0.3, 0.2),
+    call_routine("simplex_sample_space_2d", smooth, 0.3, 0.2)
+  ))
+})
+
+test_that("a handle is a bare external pointer", {
+  h <- call_routine("simplex_space_", "S", 3L)
+  expect_type(h, "externalptr")
+  expect_null(attributes(h))
+  call_routine("simplex_sample_close", h)
+})
+
+test_that("bad dimension counts fail without a draw from the generator", {
+  for (dims in list(1L, 5L, -1L, NA_integer_, NA_real_, Inf, -Inf, 3e9, -3e9, NA)) {
+    expect_equal(draws_taken(
+      expect_error(call_routine("simplex_space_", "F", dims), "Dimensions out of range!", fixed = TRUE)
+    ), 0)
+  }
+  expect_equal(draws_taken(call_routine("simplex_space_", "F", 3)), 1)
+})
+
+test_that("argument conversion gives the interface package's messages", {
+  int_msg <- "Expected single integer value"
+  for (dims in list(2.5, c(2, 3), NaN, TRUE, "3", NULL, list(3), integer(0))) {
+    expect_error(call_routine("simplex_space_", "F", dims), int_msg, fixed = TRUE)
+  }
+  str_msg <- "Expected string vector of length 1"
+  for (type in list(1, NULL, c("S", "F"), character(0))) {
+    expect_error(call_routine("simplex_space_", type, 2L), str_msg, fixed = TRUE)
+  }
+  # The last bad argument is the one reported.
+  expect_error(call_routine("simplex_space_", 1, 2.5), int_msg, fixed = TRUE)
+  for (h in list(1, NULL, list(), "x")) {
+    expect_error(call_routine("simplex_sample_close", h),
+      "Invalid input type, expected 'externalptr' actual", fixed = TRUE)
+  }
+  err <- expect_error(call_routine("simplex_space_", "F", 7L))
+  expect_null(conditionCall(err))
+})
+
+test_that("a whole double is an integer dimension count", {
+  set.seed(3)
+  a <- call_routine("simplex_space_", "F", 3)
+  set.seed(3)
+  b <- call_routine("simplex_space_", "F", 3L)
+  expect_identical(
+    call_routine("simplex_sample_space_3d", a, 0.1, 0.2, 0.3),
+    call_routine("simplex_sample_space_3d", b, 0.1, 0.2, 0.3)
+  )
+  call_routine("simplex_sample_close", a)
+  call_routine("simplex_sample_close", b)
+})
+
+test_that("set.seed makes spaces reproducible; consecutive spaces differ", {
+  pts <- list(c(0.1, 5.5, -3.2), c(0.7, 2.25, 9.1))
+  set.seed(11)
+  a <- call_routine("simplex_space_", "F", 2L)
+  b <- call_routine("simplex_space_", "F", 2L)
+  set.seed(11)
+  a2 <- call_routine("simplex_space_", "F", 2L)
+  va <- call_routine("simplex_sample_space_2d", a, pts[[1]], pts[[2]])
+  expect_identical(va, call_routine("simplex_sample_space_2d", a2, pts[[1]], pts[[2]]))
+  expect_false(identical(va, call_routine("simplex_sample_space_2d", b, pts[[1]], pts[[2]])))
+  for (h in list(a, b, a2)) call_routine("simplex_sample_close", h)
+})
+
+test_that("closing clears the handle for every copy; a second close fails", {
+  h <- call_routine("simplex_space_", "S", 4L)
+  copy <- h
+  expect_null(call_routine("simplex_sample_close", h))
+  expect_true(identical(copy, new("externalptr")))
+  expect_error(call_routine("simplex_sample_close", copy), "External pointer is no longer valid", fixed = TRUE)
+  expect_error(call_routine("simplex_sample_space_2d", h, 1, 1), "External pointer is no longer valid", fixed = TRUE)
+  rm(h, copy)
+  gc()
+  succeed("the finalizer of a closed handle frees nothing")
+})
+
+test_that("a handle restored from a file is closed, not a crash", {
+  h <- call_routine("simplex_space_", "F", 2L)
+  path <- tempfile(fileext = ".rds")
+  saveRDS(h, path)
+  restored <- readRDS(path)
+  expect_error(call_routine("simplex_sample_space_2d", restored, 1, 1), "External pointer is no longer valid", fixed = TRUE)
+  call_routine("simplex_sample_close", h)
+})
+
+test_that("external pointers this package did not make are refused", {
+  foreign <- getDLLRegisteredRoutines("nimbrel2")$.Call[[1]]$address
+  expect_type(foreign, "externalptr")
+  expect_false(identical(foreign, new("externalptr")))
+  msg <- "not a noise space handle"
+  expect_error(call_routine("simplex_sample_close", foreign), msg, fixed = TRUE)
+  expect_error(call_routine("simplex_sample_space_2d", foreign, 1, 1), msg, fixed = TRUE)
+  expect_error(call_routine("simplex_sample_space_3d", foreign, 1, 1, 1), msg, fixed = TRUE)
+  expect_error(call_routine("simplex_sample_space_4d", foreign, 1, 1, 1, 1), msg, fixed = TRUE)
+  expect_error(call_routine("simplex_sample_space_2d", new("externalptr"), 1, 1),
+    "External pointer is no longer valid", fixed = TRUE)
+})
+
+test_that("the routine table holds the eleven routines in order", {
+  calls <- getDLLRegisteredRoutines("nimbrel2")$.Call
+  expect_identical(names(calls), paste0("_nimbrel2_", c(
+    "noise2dS_", "noise2d_", "noise3dS_", "noise3d_", "noise4dS_", "noise4d_",
+    "simplex_sample_close", "simplex_sample_space_2d", "simplex_sample_space_3d",
+    "simplex_sample_space_4d", "simplex_space_"
+  )))
+  expect_identical(unname(vapply(calls, function(r) r$numParameters, integer(1))),
+    c(3L, 3L, 4L, 4L, 5L, 5L, 1L, 3L, 4L, 5L, 2L))
+})
