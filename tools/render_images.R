@@ -1,0 +1,21 @@
+# Renders the example images shown in the README into the folder given as
+# the first argument.
+library(nimbrel2)
+out <- commandArgs(trailingOnly = TRUE)[1]
+dir.create(out, showWarnings = FALSE)
+
+save_png <- function(m, file) {
+  png(file.path(out, file), width = ncol(m), height = nrow(m), type = "cairo")
+  par(mar = c(0, 0, 0, 0))
+  image(t(m)[, nrow(m):1], col = grey.colors(256, 0, 1), axes = FALSE, useRaster = TRUE)
+  dev.off()
+}
+
+fast <- noise_grid(c(256, 256), frequency = 8, type = "fast", seed = 1)
+smooth <- noise_grid(c(256, 256), frequency = 8, type = "smooth", seed = 1)
+slice <- noise_grid(c(256, 256, 3), frequency = 8, type = "smooth", seed = 2)[, , 2]
+
+save_png(fast, "fast-2d.png")
+save_png(smooth, "smooth-2d.png")
+save_png(slice, "smooth-3d-slice.png")
+message("Wrote ", paste(list.files(out, full.names = TRUE), collapse = ", "))

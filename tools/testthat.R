@@ -1,0 +1,9 @@
+# Runs the testthat suite against the installed package and prints
+# "testthat: N passed, M failed", counting test blocks.
+library(testthat)
+library(nimbrel2)
+results <- as.data.frame(test_dir("tests/testthat", package = "nimbrel2",
+  load_package = "installed", reporter = "summary", stop_on_failure = FALSE))
+failed <- sum(results$failed > 0 | results$error)
+cat(sprintf("testthat: %d passed, %d failed\n", nrow(results) - failed, failed))
+quit(status = if (failed > 0) 1 else 0)
