@@ -8,7 +8,5 @@ LIB="$ROOT/.lib"
 export R_LIBS="$LIB${R_LIBS:+:$R_LIBS}"
 
 Rscript tools/deps.R "$LIB" cpp11
-R CMD build --no-build-vignettes . > /dev/null
-R CMD INSTALL --library="$LIB" nimbrel2_*.tar.gz
-rm -f nimbrel2_*.tar.gz
+bash tools/install.sh "$LIB"
 Rscript tools/render_images.R images
