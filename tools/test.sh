@@ -1,35 +1,43 @@
 #!/usr/bin/env bash
-# Runs every test: the testthat suite against the package installed into
-# the project-local library, and the native tests of the noise core (a
-# plain build and one compiled with -mfma, which must give the same bits).
-# Installs what is missing first. Ends with "N passed, M failed".
+# Runs every test suite and ends with "N passed, M failed", summing them.
+# Installs what is missing first. Each suite prints a line
+# "<suite>: N passed, M failed"; a suite that fails without one counts as
+# one failure.
 set -u
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 LIB="$ROOT/.lib"
 export R_LIBS="$LIB${R_LIBS:+:$R_LIBS}"
 
-Rscript tools/deps.R "$LIB" cpp11 testthat || exit 1
+Rscript tools/deps.R "$LIB" cpp11 testthat || { echo "0 passed, 1 failed"; exit 1; }
 bash tools/install.sh "$LIB" > "$LIB/install.log" 2>&1 || {
   cat "$LIB/install.log"; echo "0 passed, 1 failed"; exit 1; }
 
-r_out=$(Rscript tools/testthat.R 2>&1)
-r_status=$?
-echo "$r_out"
-r_line=$(echo "$r_out" | grep -E '^testthat: [0-9]+ passed, [0-9]+ failed$' | tail -1)
+total_pass=0
+total_fail=0
+run_suite() {
+  local name=$1; shift
+  echo "== $name"
+  local out status
+  out=$("$@" 2>&1)
+  status=$?
+  echo "$out"
+  local counts
+  counts=$(echo "$out" | grep -E '^[A-Za-z -]+: [0-9]+ passed, [0-9]+ failed$' |
+    sed -E 's/.*: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/')
+  local p=0 f=0 a b
+  while read -r a b; do
+    [ -n "$a" ] || continue
+    p=$((p + a)); f=$((f + b))
+  done <<< "$counts"
+  if [ "$status" -ne 0 ] && [ "$f" -eq 0 ]; then f=1; fi
+  total_pass=$((total_pass + p))
+  total_fail=$((total_fail + f))
+}
 
-native_out=$(make -s -C tests/native check 2>&1)
-native_status=$?
-echo "$native_out"
+run_suite testthat Rscript tools/testthat.R
+run_suite native make -s -C tests/native check
+run_suite "R CMD check" bash -c 'bash tools/check.sh && echo "R CMD check: 1 passed, 0 failed"'
 
-read -r r_pass r_fail < <(echo "$r_line" | sed -E 's/.* ([0-9]+) passed, ([0-9]+) failed/\1 \2/')
-r_pass=${r_pass:-0}; r_fail=${r_fail:-1}
-n_pass=0; n_fail=0
-while read -r p f; do
-  n_pass=$((n_pass + p)); n_fail=$((n_fail + f))
-done < <(echo "$native_out" | grep -E '^native: ' | sed -E 's/native: ([0-9]+) passed, ([0-9]+) failed/\1 \2/')
-if [ "$native_status" -ne 0 ] && [ "$n_fail" -eq 0 ]; then n_fail=1; fi
-if [ "$r_status" -ne 0 ] && [ "$r_fail" -eq 0 ]; then r_fail=1; fi
-
-echo "$((r_pass + n_pass)) passed, $((r_fail + n_fail)) failed"
-[ $((r_fail + n_fail)) -eq 0 ]
+echo "$total_pass passed, $total_fail failed"
+[ "$total_fail" -eq 0 ]

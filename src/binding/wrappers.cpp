@@ -1,5 +1,4 @@
-// The .Call wrappers, the routine table and the entry point R calls when
-// it loads the library.
+// The .Call wrappers, in the form the cpp11 code generator writes them.
 //
 // Each wrapper converts its arguments from the last to the first, into
 // locals, so that with several bad arguments the error names the last one
@@ -7,13 +6,12 @@
 #include <string>
 
 #include <cpp11/declarations.hpp>
-#include <R_ext/Rdynload.h>
-#include <R_ext/Visibility.h>
 
 #include "convert.h"
 #include "grids.h"
 #include "handles.h"
 #include "sampling.h"
+#include "wrappers.h"
 
 using cpp11::as_cpp;
 using cpp11::as_sexp;
@@ -124,28 +122,4 @@ extern "C" SEXP _nimbrel2_simplex_space_(SEXP type, SEXP dimensions) {
     std::string type_ = as_cpp<std::string>(type);
     return nimbrel2::simplex_space_(type_, dimensions_);
     END_CPP11
-}
-
-extern "C" {
-
-// In ascending byte order of the names.
-static const R_CallMethodDef CallEntries[] = {
-    {"_nimbrel2_noise2dS_", (DL_FUNC)&_nimbrel2_noise2dS_, 3},
-    {"_nimbrel2_noise2d_", (DL_FUNC)&_nimbrel2_noise2d_, 3},
-    {"_nimbrel2_noise3dS_", (DL_FUNC)&_nimbrel2_noise3dS_, 4},
-    {"_nimbrel2_noise3d_", (DL_FUNC)&_nimbrel2_noise3d_, 4},
-    {"_nimbrel2_noise4dS_", (DL_FUNC)&_nimbrel2_noise4dS_, 5},
-    {"_nimbrel2_noise4d_", (DL_FUNC)&_nimbrel2_noise4d_, 5},
-    {"_nimbrel2_simplex_sample_close", (DL_FUNC)&_nimbrel2_simplex_sample_close, 1},
-    {"_nimbrel2_simplex_sample_space_2d", (DL_FUNC)&_nimbrel2_simplex_sample_space_2d, 3},
-    {"_nimbrel2_simplex_sample_space_3d", (DL_FUNC)&_nimbrel2_simplex_sample_space_3d, 4},
-    {"_nimbrel2_simplex_sample_space_4d", (DL_FUNC)&_nimbrel2_simplex_sample_space_4d, 5},
-    {"_nimbrel2_simplex_space_", (DL_FUNC)&_nimbrel2_simplex_space_, 2},
-    {NULL, NULL, 0}};
-
-attribute_visible void R_init_nimbrel2(DllInfo *dll) {
-    R_registerRoutines(dll, NULL, CallEntries, NULL, NULL);
-    R_useDynamicSymbols(dll, FALSE);
-    R_forceSymbols(dll, TRUE);
-}
 }

@@ -1,0 +1,21 @@
+// The .Call wrappers registered by init.cpp.
+#ifndef NIMBREL2_WRAPPERS_H
+#define NIMBREL2_WRAPPERS_H
+
+#include <cpp11/R.hpp>
+
+extern "C" {
+SEXP _nimbrel2_noise2dS_(SEXP nx, SEXP ny, SEXP freq);
+SEXP _nimbrel2_noise2d_(SEXP nx, SEXP ny, SEXP freq);
+SEXP _nimbrel2_noise3dS_(SEXP nx, SEXP ny, SEXP nz, SEXP freq);
+SEXP _nimbrel2_noise3d_(SEXP nx, SEXP ny, SEXP nz, SEXP freq);
+SEXP _nimbrel2_noise4dS_(SEXP nx, SEXP ny, SEXP nz, SEXP nw, SEXP freq);
+SEXP _nimbrel2_noise4d_(SEXP nx, SEXP ny, SEXP nz, SEXP nw, SEXP freq);
+SEXP _nimbrel2_simplex_sample_close(SEXP ptr);
+SEXP _nimbrel2_simplex_sample_space_2d(SEXP ptr, SEXP x, SEXP y);
+SEXP _nimbrel2_simplex_sample_space_3d(SEXP ptr, SEXP x, SEXP y, SEXP z);
+SEXP _nimbrel2_simplex_sample_space_4d(SEXP ptr, SEXP x, SEXP y, SEXP z, SEXP w);
+SEXP _nimbrel2_simplex_space_(SEXP type, SEXP dimensions);
+}
+
+#endif

@@ -1,0 +1,31 @@
+// The entry point R calls when it loads the library, and the routine
+// table it registers.  (It sits at the top of src/ because R CMD check
+// looks there for sources; the wrappers are in binding/.)
+#include <R_ext/Rdynload.h>
+#include <R_ext/Visibility.h>
+
+#include "binding/wrappers.h"
+
+extern "C" {
+
+// In ascending byte order of the names.
+static const R_CallMethodDef CallEntries[] = {
+    {"_nimbrel2_noise2dS_", (DL_FUNC)&_nimbrel2_noise2dS_, 3},
+    {"_nimbrel2_noise2d_", (DL_FUNC)&_nimbrel2_noise2d_, 3},
+    {"_nimbrel2_noise3dS_", (DL_FUNC)&_nimbrel2_noise3dS_, 4},
+    {"_nimbrel2_noise3d_", (DL_FUNC)&_nimbrel2_noise3d_, 4},
+    {"_nimbrel2_noise4dS_", (DL_FUNC)&_nimbrel2_noise4dS_, 5},
+    {"_nimbrel2_noise4d_", (DL_FUNC)&_nimbrel2_noise4d_, 5},
+    {"_nimbrel2_simplex_sample_close", (DL_FUNC)&_nimbrel2_simplex_sample_close, 1},
+    {"_nimbrel2_simplex_sample_space_2d", (DL_FUNC)&_nimbrel2_simplex_sample_space_2d, 3},
+    {"_nimbrel2_simplex_sample_space_3d", (DL_FUNC)&_nimbrel2_simplex_sample_space_3d, 4},
+    {"_nimbrel2_simplex_sample_space_4d", (DL_FUNC)&_nimbrel2_simplex_sample_space_4d, 5},
+    {"_nimbrel2_simplex_space_", (DL_FUNC)&_nimbrel2_simplex_space_, 2},
+    {NULL, NULL, 0}};
+
+attribute_visible void R_init_nimbrel2(DllInfo *dll) {
+    R_registerRoutines(dll, NULL, CallEntries, NULL, NULL);
+    R_useDynamicSymbols(dll, FALSE);
+    R_forceSymbols(dll, TRUE);
+}
+}
