@@ -1,0 +1,442 @@
+#include "fp_strict.h"
+/* nimbrel_fast.c - the fast variant's lattice tables and evaluators */
+#include <math.h>
+#include <stdlib.h>
+
+#include "nimbrel_core.h"
+#include "nimbrel_fast.h"
+#include "nimbrel_fast_internal.h"
+
+/* ---- Shared helpers ------------------------------------------------------ */
+
+/* True when floor(v) is a valid int32_t.  NaN fails both comparisons, and
+ * so does every infinity. */
+static inline int floor_fits(double v) {
+    return v >= -2147483648.0 && v < 2147483648.0;
+}
+
+/* floor(v) for v accepted by floor_fits: truncate, then step down when the
+ * truncation went up.  Same result as _fastFloor, without its saturation;
+ * subtracting the comparison keeps random signs from costing mispredicted
+ * branches. */
+static inline int32_t floor_i32(double v) {
+    int32_t t = (int32_t)v;
+    return t - ((double)t > v);
+}
+
+/* (base + offset) & 2047 with the 32-bit sum wrapping as two's complement;
+ * the sum is taken unsigned because it may leave the int32_t range. */
+static inline int hash_coord(int32_t base, int32_t offset) {
+    return (int)(((uint32_t)base + (uint32_t)offset) & 2047u);
+}
+
+/* x + y with 32-bit wraparound, for the builders' integer fields. */
+static inline int32_t add_wrap(int32_t x, uint32_t y) {
+    return (int32_t)((uint32_t)x + y);
+}
+
+/* ---- 2D ------------------------------------------------------------------ */
+
+LatticePoint2D *_newLatticePoint2D(int32_t cx, int32_t cy) {
+    LatticePoint2D *p = malloc(sizeof *p);
+    if (!p) return NULL;
+    /* Sums and negations of the integers are done in double, where they are
+     * exact and cannot overflow; 0.0 - v is double(-v), zero's sign included. */
+    double s = ((double)cx + (double)cy) * -0.211324865405187;
+    p->cx = cx;
+    p->cy = cy;
+    p->dx = (0.0 - (double)cx) - s;
+    p->dy = (0.0 - (double)cy) - s;
+    return p;
+}
+
+LatticePoint2D **_newLatticePoint2DConstArray(void) {
+    /* Lower triangle: entries 0-2; upper triangle: entries 1-3. */
+    static const int32_t corner[4][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
+    LatticePoint2D **points = malloc(4 * sizeof *points);
+    if (!points) return NULL;
+    for (int i = 0; i < 4; i++) {
+        points[i] = _newLatticePoint2D(corner[i][0], corner[i][1]);
+        if (!points[i]) {
+            freeLatticePoint2DArray(points, i);
+            return NULL;
+        }
+    }
+    return points;
+}
+
+void freeLatticePoint2DArray(LatticePoint2D **points, int32_t count) {
+    if (!points) return;
+    for (int32_t i = 0; i < count; i++) free(points[i]);
+    free(points);
+}
+
+double _noise2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double ys) {
+    if (!(floor_fits(xs) && floor_fits(ys))) return 0.0;
+    LatticePoint2D **lookup = env->lookup2D;
+    const int16_t *perm = grads->perm;
+
+    int32_t xsb = floor_i32(xs), ysb = floor_i32(ys);
+    double xsi = xs - (double)xsb, ysi = ys - (double)ysb;
+
+    double t = (xsi + ysi) * -0.211324865405187;
+    double xi = xsi + t, yi = ysi + t;
+
+    /* 0 below the diagonal, 1 on or above it. */
+    int index = (int)((ysi - xsi) * 0.5 + 1.0);
+
+    double value = 0.0;
+    for (int k = 0; k < 3; k++) {
+        const LatticePoint2D *c = lookup[index + k];
+        double dx = c->dx + xi, dy = c->dy + yi;
+        double attn = (0.5 - dx * dx) - dy * dy;
+        if (attn > 0) {
+            int slot = perm[hash_coord(xsb, c->cx)] ^ hash_coord(ysb, c->cy);
+            const Grad2 *g = &grads->permGrad2[slot];
+            double a2 = attn * attn, a4 = a2 * a2;
+            value = value + (dx * g->x + dy * g->y) * a4;
+        }
+    }
+    return value;
+}
+
+double noise2(NimbrelEnv *env, NimbrelGradients *grads, double x, double y) {
+    double s = (x + y) * 0.366025403784439;
+    return _noise2_Base(env, grads, x + s, y + s);
+}
+
+double noise2_XBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y) {
+    double xx = x * 0.7071067811865476;
+    double yy = y * 1.224744871380249;
+    return _noise2_Base(env, grads, yy + xx, yy - xx);
+}
+
+/* ---- 3D ------------------------------------------------------------------ */
+
+LatticePoint3D *_newLatticePoint3D(int32_t x, int32_t y, int32_t z, int32_t lattice) {
+    LatticePoint3D *p = malloc(sizeof *p);
+    if (!p) return NULL;
+    double h = (double)lattice * 0.5;
+    uint32_t offset = (uint32_t)lattice * 1024u;
+    p->dx = (0.0 - (double)x) + h;
+    p->dy = (0.0 - (double)y) + h;
+    p->dz = (0.0 - (double)z) + h;
+    p->cx = add_wrap(x, offset);
+    p->cy = add_wrap(y, offset);
+    p->cz = add_wrap(z, offset);
+    p->nextOnFailure = NULL;
+    p->nextOnSuccess = NULL;
+    return p;
+}
+
+/* The chain for octant i: the nearest corner, the cell centre, the three
+ * corners next to the nearest one, then the centres of the three cells
+ * beyond the nearest faces.  NULL if any record cannot be allocated. */
+static LatticePoint3D *new_chain(int i) {
+    int i1 = i & 1, j1 = (i >> 1) & 1, k1 = (i >> 2) & 1;
+    LatticePoint3D *c[8];
+    c[0] = _newLatticePoint3D(i1, j1, k1, 0);
+    c[1] = _newLatticePoint3D(1, 1, 1, 1);
+    c[2] = _newLatticePoint3D(i1 ^ 1, j1, k1, 0);
+    c[3] = _newLatticePoint3D(i1, j1 ^ 1, k1, 0);
+    c[4] = _newLatticePoint3D(i1, j1, k1 ^ 1, 0);
+    c[5] = _newLatticePoint3D(2 * i1, 1, 1, 1);
+    c[6] = _newLatticePoint3D(1, 2 * j1, 1, 1);
+    c[7] = _newLatticePoint3D(1, 1, 2 * k1, 1);
+    for (int n = 0; n < 8; n++) {
+        if (!c[n]) {
+            for (int m = 0; m < 8; m++) free(c[m]);
+            return NULL;
+        }
+    }
+    /* Failure always moves to the next node, so the failure links thread
+     * the whole chain; success may skip ahead. */
+    for (int n = 0; n < 7; n++) c[n]->nextOnFailure = c[n + 1];
+    c[0]->nextOnSuccess = c[1];
+    c[1]->nextOnSuccess = c[2];
+    c[2]->nextOnSuccess = c[6];
+    c[3]->nextOnSuccess = c[5];
+    c[4]->nextOnSuccess = c[5];
+    return c[0];
+}
+
+LatticePoint3D **_newLatticePoint3DConstArray(void) {
+    LatticePoint3D **heads = malloc(8 * sizeof *heads);
+    if (!heads) return NULL;
+    for (int i = 0; i < 8; i++) {
+        heads[i] = new_chain(i);
+        if (!heads[i]) {
+            for (int j = 0; j < i; j++) freeLatticePoint(heads[j]);
+            free(heads);
+            return NULL;
+        }
+    }
+    return heads;
+}
+
+/* Deepest record first; the failure links reach every record of a chain
+ * exactly once, whereas success links share targets. */
+void freeLatticePoint(LatticePoint3D *head) {
+    if (!head) return;
+    freeLatticePoint(head->nextOnFailure);
+    free(head);
+}
+
+void freeLatticePoint3DArray(LatticePoint3D **heads) {
+    if (!heads) return;
+    for (int i = 0; i < 8; i++) freeLatticePoint(heads[i]);
+    free(heads);
+}
+
+double _noise3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr, double zr) {
+    if (!(floor_fits(xr) && floor_fits(yr) && floor_fits(zr))) return 0.0;
+    LatticePoint3D **lookup = env->lookup3D;
+    const int16_t *perm = grads->perm;
+
+    int32_t xrb = floor_i32(xr), yrb = floor_i32(yr), zrb = floor_i32(zr);
+    double xri = xr - (double)xrb, yri = yr - (double)yrb, zri = zr - (double)zrb;
+
+    /* One bit per axis: set when the point is in the upper half of the cell. */
+    int index = (int)(xri + 0.5) | ((int)(yri + 0.5) << 1) | ((int)(zri + 0.5) << 2);
+
+    double value = 0.0;
+    const LatticePoint3D *c = lookup[index];
+    while (c) {
+        double dxr = c->dx + xri, dyr = c->dy + yri, dzr = c->dz + zri;
+        double attn = ((0.5 - dxr * dxr) - dyr * dyr) - dzr * dzr;
+        if (attn < 0) {
+            c = c->nextOnFailure;
+            continue;
+        }
+        int slot = perm[perm[hash_coord(xrb, c->cx)] ^ hash_coord(yrb, c->cy)]
+                   ^ hash_coord(zrb, c->cz);
+        const Grad3 *g = &grads->permGrad3[slot];
+        double a2 = attn * attn, a4 = a2 * a2;
+        value = value + ((dxr * g->x + dyr * g->y) + dzr * g->z) * a4;
+        c = c->nextOnSuccess;
+    }
+    return value;
+}
+
+double noise3_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) {
+    double r = ((x + y) + z) * 0.6666666666666666;
+    return _noise3_BCC(env, grads, r - x, r - y, r - z);
+}
+
+double noise3_XYBeforeZ(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) {
+    double xy = x + y;
+    double s2 = xy * -0.211324865405187;
+    double zz = z * 0.577350269189626;
+    return _noise3_BCC(env, grads, (x + s2) - zz, (y + s2) - zz, xy * 0.577350269189626 + zz);
+}
+
+double noise3_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) {
+    double xz = x + z;
+    double s2 = xz * -0.211324865405187;
+    double yy = y * 0.577350269189626;
+    return _noise3_BCC(env, grads, (x + s2) - yy, xz * 0.577350269189626 + yy, (z + s2) - yy);
+}
+
+/* ---- 4D ------------------------------------------------------------------ */
+
+LatticePoint4D *_newLatticePoint4D(int32_t a, int32_t b, int32_t c, int32_t d) {
+    LatticePoint4D *p = malloc(sizeof *p);
+    if (!p) return NULL;
+    double da = (double)a, db = (double)b, dc = (double)c, dd = (double)d;
+    /* Integer sums and negations in double, as in _newLatticePoint2D. */
+    double k = (((da + db) + dc) + dd) * 0.309016994374947;
+    p->cx = add_wrap(a, 409u);
+    p->cy = add_wrap(b, 409u);
+    p->cz = add_wrap(c, 409u);
+    p->cw = add_wrap(d, 409u);
+    p->dx = (0.0 - da) - k;
+    p->dy = (0.0 - db) - k;
+    p->dz = (0.0 - dc) - k;
+    p->dw = (0.0 - dd) - k;
+    p->stepX = 0.2 - da;
+    p->stepY = 0.2 - db;
+    p->stepZ = 0.2 - dc;
+    p->stepW = 0.2 - dd;
+    p->stepUnskew = ((((0.8 - da) - db) - dc) - dd) * 0.309016994374947;
+    return p;
+}
+
+LatticePoint4D **_newLatticePoint4DConstArray(void) {
+    LatticePoint4D **points = malloc(16 * sizeof *points);
+    if (!points) return NULL;
+    for (int i = 0; i < 16; i++) {
+        points[i] = _newLatticePoint4D(i & 1, (i >> 1) & 1, (i >> 2) & 1, i >> 3);
+        if (!points[i]) {
+            freeLatticePoint4DArray(points, i);
+            return NULL;
+        }
+    }
+    return points;
+}
+
+void freeLatticePoint4DArray(LatticePoint4D **points, int32_t count) {
+    if (!points) return;
+    for (int32_t i = 0; i < count; i++) free(points[i]);
+    free(points);
+}
+
+/* How the walk starts, by the pair score that wins and its sign: the
+ * pair's vertex code, the axes e (the later) and f left out of the pair,
+ * and the codes that add e's or f's axis to the pair.  Axes: 0 x .. 3 w. */
+static const struct {
+    int pair, e, f, extE, extF;
+} start4[6] = {
+    {3, 3, 2, 11, 7},   /* p0 > 0: x, y */
+    {12, 1, 0, 14, 13}, /* p0 <= 0: z, w */
+    {5, 3, 1, 13, 7},   /* p1 > 0: x, z */
+    {10, 2, 0, 14, 11}, /* p1 <= 0: y, w */
+    {9, 2, 1, 13, 11},  /* p2 > 0: x, w */
+    {6, 3, 0, 14, 7},   /* p2 <= 0: y, z */
+};
+
+/* Vertex code of the first corner, from the relative coordinates r as they
+ * stand after the lower half's flip, and t, their sum. */
+static int start_code(const double r[4], double t) {
+    double p0 = ((r[0] + r[1]) - r[2]) - r[3];
+    double p1 = ((r[0] - r[1]) + r[2]) - r[3];
+    double p2 = ((r[0] - r[1]) - r[2]) + r[3];
+
+    /* Strict comparisons: ties go to the later score. */
+    int row;
+    if (fabs(p0) > fabs(p1) && fabs(p0) > fabs(p2))
+        row = p0 > 0 ? 0 : 1;
+    else if (fabs(p1) > fabs(p2))
+        row = p1 > 0 ? 2 : 3;
+    else
+        row = p2 > 0 ? 4 : 5;
+
+    double e = r[start4[row].e], f = r[start4[row].f];
+    double big, small;
+    int ext;
+    if (e > f) {
+        big = e, small = f, ext = start4[row].extE;
+    } else {
+        big = f, small = e, ext = start4[row].extF;
+    }
+
+    if (big + t > 3.0) return t + small > 4.0 ? 15 : ext;
+    return start4[row].pair;
+}
+
+/* Vertex code in the next copy: the single-axis corner of the largest
+ * relative coordinate (the first of equals) if it reaches q, else 0. */
+static int next_code(const double r[4], double q) {
+    int axis = 0;
+    for (int i = 1; i < 4; i++)
+        if (r[i] > r[axis]) axis = i;
+    return r[axis] >= q ? 1 << axis : 0;
+}
+
+/* The five-vertex walk behind _noise4_Base.  When walk is not NULL it
+ * receives the visited codes and the starting relative coordinates. */
+static inline double noise4_walk(NimbrelEnv *env, NimbrelGradients *grads, double xs, double ys,
+                                 double zs, double ws, Noise4Walk *walk) {
+    if (!(floor_fits(xs) && floor_fits(ys) && floor_fits(zs) && floor_fits(ws))) return 0.0;
+    LatticePoint4D **vertices = env->vertices4D;
+    const int16_t *perm = grads->perm;
+
+    int32_t bx = floor_i32(xs), by = floor_i32(ys), bz = floor_i32(zs), bw = floor_i32(ws);
+    double r[4] = {xs - (double)bx, ys - (double)by, zs - (double)bz, ws - (double)bw};
+
+    double s = ((r[0] + r[1]) + r[2]) + r[3];
+    double u = 0.309016994374947 * s;
+
+    /* The lower half is handled as the mirror image of the upper one. */
+    int lower = s < 2.0;
+    double t = s;
+    if (lower) {
+        for (int i = 0; i < 4; i++) r[i] = 1.0 - r[i];
+        t = 4.0 - s;
+    }
+    int code = start_code(r, t);
+    if (lower) {
+        code ^= 15;
+        for (int i = 0; i < 4; i++) r[i] = 1.0 - r[i];
+    }
+    if (walk) {
+        for (int i = 0; i < 4; i++) walk->r[i] = r[i];
+    }
+
+    /* Hash coordinates collect every visited record's offsets, 409 per
+     * copy, so they may wrap; unsigned keeps that defined. */
+    uint32_t hx = (uint32_t)bx, hy = (uint32_t)by, hz = (uint32_t)bz, hw = (uint32_t)bw;
+    double value = 0.0;
+    for (int step = 0;; step++) {
+        const LatticePoint4D *v = vertices[code];
+        if (walk) walk->codes[step] = code;
+        hx += (uint32_t)v->cx;
+        hy += (uint32_t)v->cy;
+        hz += (uint32_t)v->cz;
+        hw += (uint32_t)v->cw;
+
+        double ox = (r[0] + u) + v->dx;
+        double oy = (r[1] + u) + v->dy;
+        double oz = (r[2] + u) + v->dz;
+        double ow = (r[3] + u) + v->dw;
+        double attn = (((0.5 - ox * ox) - oy * oy) - oz * oz) - ow * ow;
+        if (attn > 0) {
+            int slot = perm[perm[perm[hx & 2047u] ^ (int)(hy & 2047u)] ^ (int)(hz & 2047u)]
+                       ^ (int)(hw & 2047u);
+            const Grad4 *g = &grads->permGrad4[slot];
+            double a2 = attn * attn, a4 = a2 * a2;
+            value = value + (((ox * g->x + oy * g->y) + oz * g->z) + ow * g->w) * a4;
+        }
+        if (step == 4) return value;
+
+        u = u + v->stepUnskew;
+        r[0] = r[0] + v->stepX;
+        r[1] = r[1] + v->stepY;
+        r[2] = r[2] + v->stepZ;
+        r[3] = r[3] + v->stepW;
+        /* q stands for 1 minus the sum of the relative coordinates. */
+        double q = u * -3.2360679774997942 + 1.0;
+        code = next_code(r, q);
+    }
+}
+
+double _noise4_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double ys, double zs,
+                    double ws) {
+    return noise4_walk(env, grads, xs, ys, zs, ws, NULL);
+}
+
+double nimbrel_fast_noise4_walk(NimbrelEnv *env, NimbrelGradients *grads, double xs, double ys,
+                                double zs, double ws, Noise4Walk *walk) {
+    return noise4_walk(env, grads, xs, ys, zs, ws, walk);
+}
+
+double noise4_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
+                      double w) {
+    double s = (((x + y) + z) + w) * -0.138196601125011;
+    return _noise4_Base(env, grads, x + s, y + s, z + s, w + s);
+}
+
+double noise4_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
+                         double w) {
+    double xy = x + y;
+    double zw = z + w;
+    double s2 = (-0.17827565795139938 * xy) + (0.21562339328884284 * zw);
+    double t2 = (zw * -0.4039497625802071) + (xy * -0.3751990830100753);
+    return _noise4_Base(env, grads, x + s2, y + s2, z + t2, w + t2);
+}
+
+double noise4_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
+                         double w) {
+    double xz = x + z;
+    double yw = y + w;
+    double s2 = (-0.17827565795139938 * xz) + (0.21562339328884284 * yw);
+    double t2 = (yw * -0.4039497625802071) + (xz * -0.3751990830100753);
+    return _noise4_Base(env, grads, x + s2, y + t2, z + s2, w + t2);
+}
+
+double noise4_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
+                         double w) {
+    double xyz = (x + y) + z;
+    double ww = w * 0.2236067977499788;
+    double s2 = (xyz * -0.16666666666666666) + ww;
+    return _noise4_Base(env, grads, x + s2, y + s2, z + s2, (xyz * -0.5) + ww);
+}
