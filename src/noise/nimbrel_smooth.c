@@ -1,0 +1,424 @@
+#include "fp_strict.h"
+
+/* nimbrel_smooth.c - the smooth variant's lattice tables and evaluators.
+ *
+ * Every value is fixed to the last bit: each expression below is written
+ * in the order its operations must round, and the constants are literals
+ * that must not be recomputed from square roots.
+ */
+
+#include <stdlib.h>
+
+#include "nimbrel_smooth.h"
+#include "nimbrel_smooth_regions.h"
+
+/* True when floor(v) fits an int32_t; false for NaN and infinities too. */
+static inline int floorFits(double v)
+{
+    return v >= -2147483648.0 && v < 2147483648.0;
+}
+
+/* Lattice coordinate plus offset, wrapping like two's complement; only the
+ * low 11 bits are used, so the wrap never changes a hash. */
+static inline uint32_t wrapAdd(int32_t a, int32_t b)
+{
+    return (uint32_t)a + (uint32_t)b;
+}
+
+/* ------------------------------------------------------------------ 2D */
+
+/* (cx, cy) of the four vertices of each of the eight regions of a cell. */
+static const int8_t regionVertices2D[32][2] = {
+    { 0, 0 }, { 1, 1 }, { -1, 0 }, { 0, -1 },
+    { 0, 0 }, { 1, 1 }, { 0, 1 }, { 1, 0 },
+    { 0, 0 }, { 1, 1 }, { 1, 0 }, { 0, -1 },
+    { 0, 0 }, { 1, 1 }, { 2, 1 }, { 1, 0 },
+    { 0, 0 }, { 1, 1 }, { -1, 0 }, { 0, 1 },
+    { 0, 0 }, { 1, 1 }, { 0, 1 }, { 1, 2 },
+    { 0, 0 }, { 1, 1 }, { 1, 0 }, { 0, 1 },
+    { 0, 0 }, { 1, 1 }, { 2, 1 }, { 1, 2 },
+};
+
+SLatticePoint2D *_newSLatticePoint2D(int32_t cx, int32_t cy)
+{
+    SLatticePoint2D *p = malloc(sizeof *p);
+    if (p == NULL) return NULL;
+    double t = ((double)cx + (double)cy) * -0.211324865405187;
+    p->cx = cx;
+    p->cy = cy;
+    p->dx = (0.0 - (double)cx) - t;
+    p->dy = (0.0 - (double)cy) - t;
+    return p;
+}
+
+SLatticePoint2D **_newSLatticePoint2DConstArray(void)
+{
+    SLatticePoint2D **lookup = malloc(32 * sizeof *lookup);
+    if (lookup == NULL) return NULL;
+    for (int i = 0; i < 32; i++) {
+        lookup[i] = _newSLatticePoint2D(regionVertices2D[i][0], regionVertices2D[i][1]);
+        if (lookup[i] == NULL) {
+            while (i-- > 0) free(lookup[i]);
+            free(lookup);
+            return NULL;
+        }
+    }
+    return lookup;
+}
+
+double _noiseS2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double ys)
+{
+    if (!(floorFits(xs) && floorFits(ys))) return 0.0;
+
+    SLatticePoint2D **lookup = (SLatticePoint2D **)env->lookup2D;
+    const int16_t *perm = grads->perm;
+    const Grad2 *permGrad2 = grads->permGrad2;
+
+    int32_t xsb = _fastFloor(xs), ysb = _fastFloor(ys);
+    double xsi = xs - (double)xsb, ysi = ys - (double)ysb;
+
+    /* s: which triangle of the cell; a, b: which two further vertices. */
+    int32_t s = (int32_t)(xsi + ysi);
+    int32_t a = (int32_t)(((xsi - ysi * 0.5) + 1.0) - (double)s * 0.5);
+    int32_t b = (int32_t)(((ysi - xsi * 0.5) + 1.0) - (double)s * 0.5);
+    /* With ysi the double just below 1 and xsi near 0 the sum for b rounds
+     * up to 2.0, though its exact value is below 2: b is 1 there, and 2
+     * would index past the table. */
+    if (b > 1) b = 1;
+    int32_t first = (s << 2) | (a << 3) | (b << 4);
+
+    double t = (xsi + ysi) * -0.211324865405187;
+    double dx0 = xsi + t, dy0 = ysi + t;
+
+    double value = 0.0;
+    for (int k = 0; k < 4; k++) {
+        const SLatticePoint2D *p = lookup[first + k];
+        double dx = p->dx + dx0, dy = p->dy + dy0;
+        double attn = (0.6666666666666666 - dx * dx) - dy * dy;
+        if (attn > 0) {
+            uint32_t slot = perm[wrapAdd(p->cx, xsb) & 2047] ^ (wrapAdd(p->cy, ysb) & 2047);
+            Grad2 g = permGrad2[slot];
+            double a2 = attn * attn, a4 = a2 * a2;
+            value = value + (dx * g.x + dy * g.y) * a4;
+        }
+    }
+    return value;
+}
+
+double noiseS2(NimbrelEnv *env, NimbrelGradients *grads, double x, double y)
+{
+    double s = (x + y) * 0.366025403784439;
+    return _noiseS2_Base(env, grads, x + s, y + s);
+}
+
+double noiseS2_XBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y)
+{
+    double xx = x * 0.7071067811865476;
+    double yy = y * 1.224744871380249;
+    return _noiseS2_Base(env, grads, xx + yy, yy - xx);
+}
+
+/* ------------------------------------------------------------------ 3D */
+
+/* Chain links by node number (1..14, 0 ends the walk): where the walk goes
+ * after a failed and after a successful kernel test.  A success at nodes
+ * 3, 7 and 11 skips two candidates, at 5, 9 and 13 one. */
+static const uint8_t nextOnFailure3D[14] = { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0 };
+static const uint8_t nextOnSuccess3D[14] = { 2, 3, 6, 5, 7, 7, 10, 9, 11, 11, 14, 13, 0, 0 };
+
+SLatticePoint3D *_newSLatticePoint3D(int32_t i, int32_t j, int32_t k, int32_t h)
+{
+    SLatticePoint3D *p = malloc(sizeof *p);
+    if (p == NULL) return NULL;
+    p->dx = (0.0 - (double)i) + (double)h * 0.5;
+    p->dy = (0.0 - (double)j) + (double)h * 0.5;
+    p->dz = (0.0 - (double)k) + (double)h * 0.5;
+    p->cx = (int32_t)((uint32_t)i + (uint32_t)h * 1024u);
+    p->cy = (int32_t)((uint32_t)j + (uint32_t)h * 1024u);
+    p->cz = (int32_t)((uint32_t)k + (uint32_t)h * 1024u);
+    p->nextOnFailure = NULL;
+    p->nextOnSuccess = NULL;
+    return p;
+}
+
+/* The fourteen candidates of octant (x0, y0, z0), linked; NULL when out of
+ * memory. */
+static SLatticePoint3D *newChain3D(int32_t x0, int32_t y0, int32_t z0)
+{
+    int32_t x1 = 1 - x0, y1 = 1 - y0, z1 = 1 - z0;
+    /* (i, j, k, h) of nodes 1 to 14; h = 1 is the half-lattice offset by
+     * one half in every coordinate. */
+    const int32_t node[14][4] = {
+        { x0, y0, z0, 0 },
+        { 1, 1, 1, 1 },
+        { x1, y0, z0, 0 },
+        { x0, y1, z1, 0 },
+        { 2 * x0, 1, 1, 1 },
+        { 1, 2 * y0, 2 * z0, 1 },
+        { x0, y1, z0, 0 },
+        { x1, y0, z1, 0 },
+        { 1, 2 * y0, 1, 1 },
+        { 2 * x0, 1, 2 * z0, 1 },
+        { x0, y0, z1, 0 },
+        { x1, y1, z0, 0 },
+        { 1, 1, 2 * z0, 1 },
+        { 2 * x0, 2 * y0, 1, 1 },
+    };
+    SLatticePoint3D *chain[14];
+
+    for (int n = 0; n < 14; n++) {
+        chain[n] = _newSLatticePoint3D(node[n][0], node[n][1], node[n][2], node[n][3]);
+        if (chain[n] == NULL) {
+            while (n-- > 0) free(chain[n]);
+            return NULL;
+        }
+    }
+    for (int n = 0; n < 14; n++) {
+        chain[n]->nextOnFailure = nextOnFailure3D[n] ? chain[nextOnFailure3D[n] - 1] : NULL;
+        chain[n]->nextOnSuccess = nextOnSuccess3D[n] ? chain[nextOnSuccess3D[n] - 1] : NULL;
+    }
+    return chain[0];
+}
+
+SLatticePoint3D **_newSLatticePoint3DConstArray(void)
+{
+    SLatticePoint3D **heads = malloc(8 * sizeof *heads);
+    if (heads == NULL) return NULL;
+    for (int r = 0; r < 8; r++) {
+        heads[r] = newChain3D(r & 1, (r >> 1) & 1, (r >> 2) & 1);
+        if (heads[r] == NULL) {
+            while (r-- > 0) freeLatticePointS(heads[r]);
+            free(heads);
+            return NULL;
+        }
+    }
+    return heads;
+}
+
+/* The failure links visit every node of a chain exactly once. */
+void freeLatticePointS(SLatticePoint3D *head)
+{
+    while (head != NULL) {
+        SLatticePoint3D *next = head->nextOnFailure;
+        free(head);
+        head = next;
+    }
+}
+
+void freeLatticePointS3DArray(SLatticePoint3D **heads)
+{
+    if (heads == NULL) return;
+    for (int r = 0; r < 8; r++) freeLatticePointS(heads[r]);
+    free(heads);
+}
+
+double _noiseS3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr, double zr)
+{
+    if (!(floorFits(xr) && floorFits(yr) && floorFits(zr))) return 0.0;
+
+    SLatticePoint3D **lookup = (SLatticePoint3D **)env->lookup3D;
+    const int16_t *perm = grads->perm;
+    const Grad3 *permGrad3 = grads->permGrad3;
+
+    int32_t xrb = _fastFloor(xr), yrb = _fastFloor(yr), zrb = _fastFloor(zr);
+    double xri = xr - (double)xrb, yri = yr - (double)yrb, zri = zr - (double)zrb;
+
+    /* Adding 0.5 and truncating puts a fraction of exactly 0.5, and the
+     * double just below it, in the upper half. */
+    int32_t octant = (int32_t)(xri + 0.5) | ((int32_t)(yri + 0.5) << 1) | ((int32_t)(zri + 0.5) << 2);
+
+    double value = 0.0;
+    const SLatticePoint3D *c = lookup[octant];
+    while (c != NULL) {
+        double dxr = c->dx + xri, dyr = c->dy + yri, dzr = c->dz + zri;
+        double attn = ((0.75 - dxr * dxr) - dyr * dyr) - dzr * dzr;
+        if (attn < 0) {
+            c = c->nextOnFailure;
+        } else {
+            uint32_t slot = perm[perm[wrapAdd(c->cx, xrb) & 2047] ^ (wrapAdd(c->cy, yrb) & 2047)]
+                            ^ (wrapAdd(c->cz, zrb) & 2047);
+            Grad3 g = permGrad3[slot];
+            double a2 = attn * attn, a4 = a2 * a2;
+            value = value + ((dxr * g.x + dyr * g.y) + dzr * g.z) * a4;
+            c = c->nextOnSuccess;
+        }
+    }
+    return value;
+}
+
+double noiseS3_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z)
+{
+    double r = ((x + y) + z) * 0.6666666666666666;
+    return _noiseS3_BCC(env, grads, r - x, r - y, r - z);
+}
+
+double noiseS3_XYBeforeZ(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z)
+{
+    double xy = x + y;
+    double s2 = xy * -0.211324865405187;
+    double zz = z * 0.577350269189626;
+    return _noiseS3_BCC(env, grads, (x + s2) - zz, (y + s2) - zz, xy * 0.577350269189626 + zz);
+}
+
+double noiseS3_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z)
+{
+    double xz = x + z;
+    double s2 = xz * -0.211324865405187;
+    double yy = y * 0.577350269189626;
+    return _noiseS3_BCC(env, grads, (x + s2) - yy, xz * 0.577350269189626 + yy, (z + s2) - yy);
+}
+
+/* ------------------------------------------------------------------ 4D */
+
+SLatticePoint4D *_newSLatticePoint4D(int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    SLatticePoint4D *p = malloc(sizeof *p);
+    if (p == NULL) return NULL;
+    double k = ((((double)a + (double)b) + (double)c) + (double)d) * -0.138196601125011;
+    p->cx = a;
+    p->cy = b;
+    p->cz = c;
+    p->cw = d;
+    p->dx = (0.0 - (double)a) - k;
+    p->dy = (0.0 - (double)b) - k;
+    p->dz = (0.0 - (double)c) - k;
+    p->dw = (0.0 - (double)d) - k;
+    return p;
+}
+
+Vect _newVect(uint32_t count, SLatticePoint4D *points)
+{
+    Vect v;
+    v.count = count;
+    v.points = points;
+    return v;
+}
+
+/* Frees the first n vertex records and clears their entries. */
+static void freeVertices4D(SLatticePoint4D **vertices, int n)
+{
+    for (int i = 0; i < n; i++) {
+        free(vertices[i]);
+        vertices[i] = NULL;
+    }
+}
+
+/* Fills vertices with the 256 records (entry i is the vertex with code i)
+ * and returns the region table, whose lists are copies of those records
+ * taken from the generated code lists.  On failure everything it made is
+ * freed and NULL is returned. */
+Vect *_newSLatticePoint4DConstArray(SLatticePoint4D **vertices)
+{
+    Vect *table = malloc(NIMBREL_S4_REGIONS * sizeof *table);
+    if (table == NULL) return NULL;
+
+    for (int i = 0; i < 256; i++) {
+        vertices[i] = _newSLatticePoint4D((i & 3) - 1, ((i >> 2) & 3) - 1,
+                                          ((i >> 4) & 3) - 1, (i >> 6) - 1);
+        if (vertices[i] == NULL) {
+            freeVertices4D(vertices, i);
+            free(table);
+            return NULL;
+        }
+    }
+
+    for (int r = 0; r < NIMBREL_S4_REGIONS; r++) {
+        const uint8_t *codes = nimbrelS4RegionCodes + nimbrelS4RegionStart[r];
+        uint32_t n = (uint32_t)(nimbrelS4RegionStart[r + 1] - nimbrelS4RegionStart[r]);
+        SLatticePoint4D *points = malloc(n * sizeof *points);
+        if (points == NULL) {
+            while (r-- > 0) free(table[r].points);
+            free(table);
+            freeVertices4D(vertices, 256);
+            return NULL;
+        }
+        for (uint32_t k = 0; k < n; k++) points[k] = *vertices[codes[k]];
+        table[r].count = n;
+        table[r].points = points;
+    }
+    return table;
+}
+
+void freeLatticePointS4DArray(Vect *table)
+{
+    if (table == NULL) return;
+    for (int r = 0; r < NIMBREL_S4_REGIONS; r++) free(table[r].points);
+    free(table);
+}
+
+double _noiseS4_Base(NimbrelEnv *env, NimbrelGradients *grads,
+                     double xs, double ys, double zs, double ws)
+{
+    /* The region index floors four times each coordinate. */
+    if (!(floorFits(xs * 4.0) && floorFits(ys * 4.0) && floorFits(zs * 4.0) && floorFits(ws * 4.0)))
+        return 0.0;
+
+    const int16_t *perm = grads->perm;
+    const Grad4 *permGrad4 = grads->permGrad4;
+
+    int32_t bx = _fastFloor(xs), by = _fastFloor(ys), bz = _fastFloor(zs), bw = _fastFloor(ws);
+    double rx = xs - (double)bx, ry = ys - (double)by, rz = zs - (double)bz, rw = ws - (double)bw;
+
+    double t = (((rx + ry) + rz) + rw) * -0.138196601125011;
+    rx = rx + t;
+    ry = ry + t;
+    rz = rz + t;
+    rw = rw + t;
+
+    /* Quarter of the cell along each axis, from the skewed input itself. */
+    uint32_t region = ((uint32_t)_fastFloor(xs * 4.0) & 3)
+                      | (((uint32_t)_fastFloor(ys * 4.0) & 3) << 2)
+                      | (((uint32_t)_fastFloor(zs * 4.0) & 3) << 4)
+                      | (((uint32_t)_fastFloor(ws * 4.0) & 3) << 6);
+    const Vect e = env->lookup4D[region];
+
+    double value = 0.0;
+    for (uint32_t i = 0; i < e.count; i++) {
+        const SLatticePoint4D *v = &e.points[i];
+        double ox = v->dx + rx, oy = v->dy + ry, oz = v->dz + rz, ow = v->dw + rw;
+        double attn = (((0.8 - ox * ox) - oy * oy) - oz * oz) - ow * ow;
+        if (attn > 0) {
+            uint32_t slot = perm[perm[perm[wrapAdd(v->cx, bx) & 2047] ^ (wrapAdd(v->cy, by) & 2047)]
+                                 ^ (wrapAdd(v->cz, bz) & 2047)]
+                            ^ (wrapAdd(v->cw, bw) & 2047);
+            Grad4 g = permGrad4[slot];
+            double a2 = attn * attn, a4 = a2 * a2;
+            value = value + (((ox * g.x + oy * g.y) + oz * g.z) + ow * g.w) * a4;
+        }
+    }
+    return value;
+}
+
+double noiseS4_Classic(NimbrelEnv *env, NimbrelGradients *grads,
+                       double x, double y, double z, double w)
+{
+    double s = (((x + y) + z) + w) * 0.309016994374947;
+    return _noiseS4_Base(env, grads, x + s, y + s, z + s, w + s);
+}
+
+double noiseS4_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads,
+                          double x, double y, double z, double w)
+{
+    double xy = x + y, zw = z + w;
+    double s2 = (-0.2852251398743488 * xy) + (0.8389706547061143 * zw);
+    double t2 = (zw * 0.21939749883706436) + (xy * -0.48214856493302477);
+    return _noiseS4_Base(env, grads, x + s2, y + s2, z + t2, w + t2);
+}
+
+double noiseS4_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads,
+                          double x, double y, double z, double w)
+{
+    double xz = x + z, yw = y + w;
+    double s2 = (-0.2852251398743488 * xz) + (0.8389706547061143 * yw);
+    double t2 = (yw * 0.21939749883706436) + (xz * -0.48214856493302477);
+    return _noiseS4_Base(env, grads, x + s2, y + t2, z + s2, w + t2);
+}
+
+double noiseS4_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads,
+                          double x, double y, double z, double w)
+{
+    double xyz = (x + y) + z;
+    double ww = w * 1.118033988749894;
+    double s2 = (xyz * -0.16666666666666666) + ww;
+    return _noiseS4_Base(env, grads, x + s2, y + s2, z + s2, (xyz * -0.5) + ww);
+}
