@@ -51,3 +51,59 @@ with_seed <- function(seed, code) {
   set.seed(seed)
   code
 }
+
+# "2", "1 or 2", "2, 3 or 4": the allowed counts in a message.
+count_words <- function(counts) {
+  n <- length(counts)
+  if (n == 1L) return(as.character(counts))
+  paste(paste(counts[-n], collapse = ", "), "or", counts[n])
+}
+
+check_dim <- function(dim, counts) {
+  if (!(is_whole(dim) && length(dim) %in% counts && all(dim >= 0))) {
+    stop(sprintf("`dim` must be %s whole non-negative numbers.", count_words(counts)), call. = FALSE)
+  }
+  check_element_count(dim, "`dim` asks")
+  as.integer(dim)
+}
+
+# The native routines index results with 32-bit integers.
+check_element_count <- function(sizes, what) {
+  if (any(sizes > .Machine$integer.max) || prod(sizes) > .Machine$integer.max) {
+    stop(sprintf("%s for more than 2147483647 elements.", what), call. = FALSE)
+  }
+}
+
+check_count <- function(x, arg) {
+  if (!(is_whole(x) && length(x) == 1L && x >= 1 && x <= .Machine$integer.max)) {
+    stop(sprintf("`%s` must be a single whole number, 1 or more.", arg), call. = FALSE)
+  }
+  as.integer(x)
+}
+
+check_positive <- function(x, arg) {
+  if (!(is.numeric(x) && length(x) == 1L && is.finite(x) && x > 0)) {
+    stop(sprintf("`%s` must be a single positive finite number.", arg), call. = FALSE)
+  }
+  as.double(x)
+}
+
+check_non_negative <- function(x, arg) {
+  if (!(is.numeric(x) && length(x) == 1L && is.finite(x) && x >= 0)) {
+    stop(sprintf("`%s` must be a single non-negative finite number.", arg), call. = FALSE)
+  }
+  as.double(x)
+}
+
+# The arguments that shape a fractal sum, checked, as one list.
+fractal_options <- function(octaves, lacunarity, gain, fractal) {
+  if (!(is.character(fractal) && length(fractal) == 1L && fractal %in% c("fbm", "ridged", "billow"))) {
+    stop('`fractal` must be "fbm", "ridged" or "billow".', call. = FALSE)
+  }
+  list(
+    octaves = check_count(octaves, "octaves"),
+    lacunarity = check_positive(lacunarity, "lacunarity"),
+    gain = check_positive(gain, "gain"),
+    fractal = fractal
+  )
+}

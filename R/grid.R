@@ -21,7 +21,9 @@
 #' @inheritParams noise_space
 #' @return A double matrix for 2D; an array with class `"array"` for 3D and
 #'   4D.
-#' @seealso [noise_space()] and [noise_sample()] to sample at any points.
+#' @seealso [noise_space()] and [noise_sample()] to sample at any points;
+#'   [grid_coordinates()] for the coordinates of the grid;
+#'   [fractal_grid()] for several octaves summed.
 #' @export
 #' @examples
 #' m <- noise_grid(c(200, 150), frequency = 8, type = "smooth", seed = 1)
@@ -29,16 +31,10 @@
 #' a <- noise_grid(c(32, 32, 4), frequency = 4)
 #' dim(a)
 noise_grid <- function(dim, frequency = 1, type = "fast", seed = NULL) {
-  if (!(is_whole(dim) && length(dim) %in% 2:4 && all(dim >= 0))) {
-    stop("`dim` must be 2, 3 or 4 whole non-negative numbers.", call. = FALSE)
-  }
-  if (any(dim > .Machine$integer.max) || prod(dim) > .Machine$integer.max) {
-    stop("`dim` asks for more than 2147483647 elements.", call. = FALSE)
-  }
+  dim <- check_dim(dim, 2:4)
   frequency <- check_frequency(frequency)
   letter <- type_letter(type)
   check_seed(seed)
-  dim <- as.integer(dim)
   routine <- grid_routine(length(dim), letter)
   with_seed(seed, do.call(.Call, c(list(routine), as.list(dim), frequency)))
 }
@@ -52,4 +48,58 @@ grid_routine <- function(n, letter) {
     "4F" = `_nimbrel2_noise4d_`,
     "4S" = `_nimbrel2_noise4dS_`
   )
+}
+
+#' Coordinates of a noise grid
+#'
+#' Gives the coordinates that [noise_grid()] samples along each axis, so the
+#' same field, or any block of it, can be made with [noise_sample()] from a
+#' space opened with the same seed: for example one tile per process.
+#' Along an axis of size `n`, index `k` (from 0) sits at
+#' `((k - n %/% 2) * frequency) / n`.
+#'
+#' @param dim The sizes along x, y (and z, w): 1 to 4 whole non-negative
+#'   numbers.
+#' @inheritParams noise_grid
+#' @return A list of double vectors named `x`, `y`, `z`, `w` (as many as
+#'   `dim` has sizes), one coordinate per index.
+#' @export
+#' @examples
+#' xy <- grid_coordinates(c(6, 4), frequency = 3)
+#' xy
+#' # Rows 3 to 4 of noise_grid(c(6, 4), 3, seed = 1), made on their own
+#' space <- noise_space(seed = 1)
+#' pts <- expand.grid(x = xy$x[3:4], y = xy$y)
+#' block <- matrix(noise_sample(space, pts), nrow = 2)
+#' close(space)
+#' identical(block, noise_grid(c(6, 4), 3, seed = 1)[3:4, ])
+grid_coordinates <- function(dim, frequency = 1) {
+  axis_coordinates(check_dim(dim, 1:4), check_frequency(frequency))
+}
+
+axis_coordinates <- function(dim, frequency) {
+  axes <- lapply(dim, function(n) ((seq_len(n) - 1L - n %/% 2L) * frequency) / n)
+  names(axes) <- c("x", "y", "z", "w")[seq_along(dim)]
+  axes
+}
+
+# The points of a grid with the given axes, first axis fastest, as a list
+# of coordinate vectors (what expand.grid() gives, without the data frame).
+expand_axes <- function(axes) {
+  total <- prod(lengths(axes))
+  each <- 1
+  for (i in seq_along(axes)) {
+    n <- length(axes[[i]])
+    axes[[i]] <- rep(axes[[i]], each = each, length.out = total)
+    each <- each * n
+  }
+  axes
+}
+
+# Values in the shape noise_grid() gives: a matrix for two sizes, an array
+# with its class attribute set for more (`class<-` would drop "array").
+grid_result <- function(values, dim) {
+  result <- array(values, dim)
+  if (length(dim) > 2L) oldClass(result) <- "array"
+  result
 }

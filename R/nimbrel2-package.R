@@ -5,6 +5,11 @@
 #' with [noise_space()] and sample it at any points with [noise_sample()],
 #' or make a whole matrix or array in one call with [noise_grid()].
 #'
+#' On top of these: fractal noise with [fractal_sample()] and
+#' [fractal_grid()], textures that tile with [noise_tileable()], animation
+#' frames that loop with [noise_loop()], and [noise_raster()] to look at a
+#' matrix in one line. `vignette("nimbrel2")` shows them all.
+#'
 #' Every value is fixed to the last bit for a given seed and point. Spaces
 #' and grids take their seed from R's random number generator (one draw
 #' each), so [set.seed()] or the `seed` argument makes them reproducible.

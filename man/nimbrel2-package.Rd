@@ -12,6 +12,11 @@ with \code{\link[=noise_space]{noise_space()}} and sample it at any points with 
 or make a whole matrix or array in one call with \code{\link[=noise_grid]{noise_grid()}}.
 }
 \details{
+On top of these: fractal noise with \code{\link[=fractal_sample]{fractal_sample()}} and
+\code{\link[=fractal_grid]{fractal_grid()}}, textures that tile with \code{\link[=noise_tileable]{noise_tileable()}}, animation
+frames that loop with \code{\link[=noise_loop]{noise_loop()}}, and \code{\link[=noise_raster]{noise_raster()}} to look at a
+matrix in one line. \code{vignette("nimbrel2")} shows them all.
+
 Every value is fixed to the last bit for a given seed and point. Spaces
 and grids take their seed from R's random number generator (one draw
 each), so \code{\link[=set.seed]{set.seed()}} or the \code{seed} argument makes them reproducible.

@@ -48,5 +48,7 @@ a <- noise_grid(c(32, 32, 4), frequency = 4)
 dim(a)
 }
 \seealso{
-\code{\link[=noise_space]{noise_space()}} and \code{\link[=noise_sample]{noise_sample()}} to sample at any points.
+\code{\link[=noise_space]{noise_space()}} and \code{\link[=noise_sample]{noise_sample()}} to sample at any points;
+\code{\link[=grid_coordinates]{grid_coordinates()}} for the coordinates of the grid;
+\code{\link[=fractal_grid]{fractal_grid()}} for several octaves summed.
 }

@@ -1,0 +1,121 @@
+#' Tileable 2D noise
+#'
+#' Makes a matrix of noise whose opposite edges join: copies of it laid
+#' side by side, in either direction, show no seam. Each axis is wrapped
+#' round a circle, and the two circles together make a torus in 4D noise,
+#' so the texture repeats without the stretching or mirroring that other
+#' ways of hiding a seam bring.
+#'
+#' Element `[k + 1, j + 1]` (with `k`, `j` from 0) is the 4D noise at
+#' `x = radius * cospi(2 * k / nx)`, `y = radius * sinpi(2 * k / nx)`,
+#' `z = radius * cospi(2 * j / ny)`, `w = radius * sinpi(2 * j / ny)`,
+#' where `c(nx, ny)` is `dim` and `radius = frequency / (2 * pi)`: each
+#' circle has length `frequency`, like a side of the block [noise_grid()]
+#' samples. The index after the last, `k = nx`, is the point `k = 0`
+#' again. With more than one octave, the octaves of [fractal_sample()] are
+#' summed at these points; since each octave scales the whole torus, it
+#' tiles too.
+#'
+#' One noise space is opened (one draw from R's random number generator)
+#' and freed before the call returns. The coordinates come from R's
+#' [cospi()] and [sinpi()], so their last bits follow the platform's
+#' mathematics library.
+#'
+#' @param dim The sizes along x and y: 2 whole non-negative numbers.
+#' @param frequency The length of each circle in noise space. Larger values
+#'   give more features per tile.
+#' @inheritParams noise_space
+#' @inheritParams fractal_sample
+#' @param octaves The number of octaves; 1 gives plain noise.
+#' @return A double matrix.
+#' @seealso [noise_loop()] for animation frames that loop.
+#' @export
+#' @examples
+#' tile <- noise_tileable(c(64, 64), frequency = 4, seed = 1)
+#' # Four copies join without a seam
+#' plot(noise_raster(rbind(cbind(tile, tile), cbind(tile, tile))))
+#' # Fractal tiles join as well
+#' rough <- noise_tileable(c(64, 64), 3, "smooth", seed = 1, octaves = 4)
+#' plot(noise_raster(cbind(rough, rough)))
+noise_tileable <- function(dim, frequency = 1, type = "fast", seed = NULL, octaves = 1,
+                           lacunarity = 2, gain = 0.5, fractal = "fbm") {
+  dim <- check_dim(dim, 2L)
+  frequency <- check_frequency(frequency)
+  letter <- type_letter(type)
+  check_seed(seed)
+  options <- fractal_options(octaves, lacunarity, gain, fractal)
+  radius <- frequency / (2 * pi)
+  turn_x <- 2 * (seq_len(dim[1]) - 1L) / dim[1]
+  turn_y <- 2 * (seq_len(dim[2]) - 1L) / dim[2]
+  index <- expand_axes(list(seq_len(dim[1]), seq_len(dim[2])))
+  coords <- list(
+    (radius * cospi(turn_x))[index[[1]]], (radius * sinpi(turn_x))[index[[1]]],
+    (radius * cospi(turn_y))[index[[2]]], (radius * sinpi(turn_y))[index[[2]]]
+  )
+  space <- noise_space(letter, 4, seed)
+  on.exit(close(space))
+  values <- octave_sum(space, function(scale) lapply(coords, `*`, scale), options)
+  grid_result(values, dim)
+}
+
+#' Noise frames that loop
+#'
+#' Makes the frames of an animation whose last frame leads back into the
+#' first. Each frame is a grid like [noise_grid()]'s, and from frame to
+#' frame the two coordinates after the grid's travel once round a circle:
+#' a row of values (`dim` of length 1) uses 3D noise, an image (`dim` of
+#' length 2) uses 4D noise.
+#'
+#' Frame `t + 1` (with `t` from 0) samples the grid coordinates of
+#' [grid_coordinates()] together with `radius * cospi(2 * t / frames)` and
+#' `radius * sinpi(2 * t / frames)`; the frame after the last, `t = frames`,
+#' is the first again. With more than one octave, the octaves of
+#' [fractal_sample()] are summed at these points; each octave scales the
+#' circle too, so it loops as well.
+#'
+#' One noise space is opened (one draw from R's random number generator)
+#' and freed before the call returns. The circle comes from R's [cospi()]
+#' and [sinpi()], so its last bits follow the platform's mathematics
+#' library.
+#'
+#' @param dim The size of a frame: 1 or 2 whole non-negative numbers.
+#' @param frames The number of frames, a whole number, 1 or more.
+#' @param radius The radius of the circle in noise space, a non-negative
+#'   number. Larger values make the frames change more over the loop.
+#' @inheritParams noise_grid
+#' @inheritParams noise_tileable
+#' @return An array with the frames along its last dimension: a matrix of
+#'   `dim` by `frames` for 1D frames, an array of `c(dim, frames)` for 2D
+#'   frames.
+#' @seealso [noise_tileable()] for noise that tiles in space.
+#' @export
+#' @examples
+#' frames <- noise_loop(c(48, 48), frames = 8, radius = 0.5, frequency = 4, seed = 1)
+#' dim(frames)
+#' op <- par(mfrow = c(2, 4), mar = c(0, 0, 0, 0))
+#' for (t in 1:8) plot(noise_raster(frames[, , t], range = c(-1, 1)))
+#' par(op)
+#' # A wave whose shape loops
+#' waves <- noise_loop(100, frames = 30, seed = 2)
+#' matplot(waves[, c(1, 10, 20)], type = "l", lty = 1)
+noise_loop <- function(dim, frames, radius = 1, frequency = 1, type = "fast", seed = NULL,
+                       octaves = 1, lacunarity = 2, gain = 0.5, fractal = "fbm") {
+  dim <- check_dim(dim, 1:2)
+  frames <- check_count(frames, "frames")
+  check_element_count(c(dim, frames), "`dim` and `frames` ask")
+  radius <- check_non_negative(radius, "radius")
+  frequency <- check_frequency(frequency)
+  letter <- type_letter(type)
+  check_seed(seed)
+  options <- fractal_options(octaves, lacunarity, gain, fractal)
+  turn <- 2 * (seq_len(frames) - 1L) / frames
+  frame <- rep(seq_len(frames), each = prod(dim))
+  coords <- c(
+    lapply(expand_axes(axis_coordinates(dim, frequency)), rep, times = frames),
+    list((radius * cospi(turn))[frame], (radius * sinpi(turn))[frame])
+  )
+  space <- noise_space(letter, length(dim) + 2L, seed)
+  on.exit(close(space))
+  values <- octave_sum(space, function(scale) lapply(coords, `*`, scale), options)
+  grid_result(values, c(dim, frames))
+}
