@@ -51,7 +51,9 @@ std::vector<double> axis(int n, double freq) {
     return coords;
 }
 
-cpp11::writable::doubles_matrix<> grid2(char type, int nx, int ny, double freq, Eval2 eval) {
+// The evaluator is a template argument, so each point costs one direct call.
+template <Eval2 eval>
+cpp11::writable::doubles_matrix<> grid2(char type, int nx, int ny, double freq) {
     SimplexSpace space(type, 2);
     R_xlen_t count = element_count({nx, ny});
     cpp11::writable::doubles_matrix<> result(nx, ny);
@@ -79,7 +81,8 @@ cpp11::sexp new_array(R_xlen_t count, std::initializer_list<int> sizes) {
     return result;
 }
 
-cpp11::sexp grid3(char type, int nx, int ny, int nz, double freq, Eval3 eval) {
+template <Eval3 eval>
+cpp11::sexp grid3(char type, int nx, int ny, int nz, double freq) {
     SimplexSpace space(type, 3);
     R_xlen_t count = element_count({nx, ny, nz});
     cpp11::sexp result = new_array(count, {nx, ny, nz});
@@ -97,7 +100,8 @@ cpp11::sexp grid3(char type, int nx, int ny, int nz, double freq, Eval3 eval) {
     return result;
 }
 
-cpp11::sexp grid4(char type, int nx, int ny, int nz, int nw, double freq, Eval4 eval) {
+template <Eval4 eval>
+cpp11::sexp grid4(char type, int nx, int ny, int nz, int nw, double freq) {
     SimplexSpace space(type, 4);
     R_xlen_t count = element_count({nx, ny, nz, nw});
     cpp11::sexp result = new_array(count, {nx, ny, nz, nw});
@@ -122,27 +126,27 @@ cpp11::sexp grid4(char type, int nx, int ny, int nz, int nw, double freq, Eval4 
 }  // namespace
 
 cpp11::writable::doubles_matrix<> noise2d_(int nx, int ny, double freq) {
-    return grid2('F', nx, ny, freq, noise2);
+    return grid2<noise2>('F', nx, ny, freq);
 }
 
 cpp11::writable::doubles_matrix<> noise2dS_(int nx, int ny, double freq) {
-    return grid2('S', nx, ny, freq, noiseS2);
+    return grid2<noiseS2>('S', nx, ny, freq);
 }
 
 cpp11::sexp noise3d_(int nx, int ny, int nz, double freq) {
-    return grid3('F', nx, ny, nz, freq, noise3_Classic);
+    return grid3<noise3_Classic>('F', nx, ny, nz, freq);
 }
 
 cpp11::sexp noise3dS_(int nx, int ny, int nz, double freq) {
-    return grid3('S', nx, ny, nz, freq, noiseS3_Classic);
+    return grid3<noiseS3_Classic>('S', nx, ny, nz, freq);
 }
 
 cpp11::sexp noise4d_(int nx, int ny, int nz, int nw, double freq) {
-    return grid4('F', nx, ny, nz, nw, freq, noise4_Classic);
+    return grid4<noise4_Classic>('F', nx, ny, nz, nw, freq);
 }
 
 cpp11::sexp noise4dS_(int nx, int ny, int nz, int nw, double freq) {
-    return grid4('S', nx, ny, nz, nw, freq, noiseS4_Classic);
+    return grid4<noiseS4_Classic>('S', nx, ny, nz, nw, freq);
 }
 
 }  // namespace nimbrel2

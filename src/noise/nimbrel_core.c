@@ -6,6 +6,7 @@
 #include "nimbrel_core.h"
 #include "nimbrel_fast.h"
 #include "nimbrel_smooth.h"
+#include "nimbrel_smooth_regions.h"
 
 /* ---- Base gradient sets ------------------------------------------------ */
 
@@ -198,7 +199,8 @@ static Grad2 *repeat2(Grad2 *set, int n, double norm) {
             set[k].x /= norm;
             set[k].y /= norm;
         }
-        for (int i = 0; i < NIMBREL_SLOTS; i++) table[i] = set[i % n];
+        for (int i = 0, k = 0; i < NIMBREL_SLOTS; i++, k = k + 1 == n ? 0 : k + 1)
+            table[i] = set[k];
     }
     free(set);
     return table;
@@ -212,7 +214,8 @@ static Grad3 *repeat3(Grad3 *set, int n, double norm) {
             set[k].y /= norm;
             set[k].z /= norm;
         }
-        for (int i = 0; i < NIMBREL_SLOTS; i++) table[i] = set[i % n];
+        for (int i = 0, k = 0; i < NIMBREL_SLOTS; i++, k = k + 1 == n ? 0 : k + 1)
+            table[i] = set[k];
     }
     free(set);
     return table;
@@ -227,7 +230,8 @@ static Grad4 *repeat4(Grad4 *set, int n, double norm) {
             set[k].z /= norm;
             set[k].w /= norm;
         }
-        for (int i = 0; i < NIMBREL_SLOTS; i++) table[i] = set[i % n];
+        for (int i = 0, k = 0; i < NIMBREL_SLOTS; i++, k = k + 1 == n ? 0 : k + 1)
+            table[i] = set[k];
     }
     free(set);
     return table;
@@ -295,23 +299,19 @@ NimbrelEnv *initNimbrel(void) {
     return env;
 }
 
-#define SMOOTH_VERTICES_4D 256
-
+/* The 4D vertices and regions come from nimbrelSBuild4D, two blocks in
+ * place of 513, which makes building and freeing an environment markedly
+ * cheaper. */
 NimbrelEnv *initNimbrelS(void) {
-    SLatticePoint4D **vertices = calloc(SMOOTH_VERTICES_4D, sizeof(SLatticePoint4D *));
     NimbrelEnv *env = calloc(1, sizeof(NimbrelEnv));
-    if (!vertices || !env) {
-        free(vertices);
-        free(env);
-        return NULL;
-    }
+    if (!env) return NULL;
     env->grad2 = _newSGrad2ConstArray();
     env->grad3 = _newSGrad3ConstArray();
     env->grad4 = _newSGrad4ConstArray();
     env->lookup2D = _newSLatticePoint2DConstArray();
     env->lookup3D = _newSLatticePoint3DConstArray();
-    env->vertices4D = vertices;
-    env->lookup4D = _newSLatticePoint4DConstArray(vertices);
+    SLatticePoint4D **vertices = NULL;
+    if (nimbrelSBuild4D(&vertices, &env->lookup4D)) env->vertices4D = vertices;
     if (!env->grad2 || !env->grad3 || !env->grad4 || !env->lookup2D || !env->lookup3D ||
         !env->lookup4D) {
         freeNimbrelS(env);
@@ -342,12 +342,8 @@ void freeNimbrelS(NimbrelEnv *env) {
         free(lookup2D);
     }
     freeLatticePointS3DArray(env->lookup3D);
-    freeLatticePointS4DArray(env->lookup4D);
-    SLatticePoint4D **vertices = env->vertices4D;
-    if (vertices) {
-        for (int i = 0; i < SMOOTH_VERTICES_4D; i++) free(vertices[i]);
-        free(vertices);
-    }
+    free(env->lookup4D);
+    free(env->vertices4D);
     free(env);
 }
 
@@ -358,6 +354,33 @@ void freeNimbrelS(NimbrelEnv *env) {
 static int64_t nextSeed(int64_t seed) {
     uint64_t u = (uint64_t)seed * 6364136223846793005ULL + 1442695040888963407ULL;
     return (int64_t)u;
+}
+
+/* x mod d, in 0 .. d - 1, for a whole x with |x| < 2^52 and 1 <= d <= 2048,
+ * given inv = 1.0 / d.  x * inv is within |x| / d * 2^-52 < 1 / d of x / d,
+ * and a quotient with a nonzero remainder lies at least 1 / d from every
+ * whole number, so truncating x * inv gives the truncated quotient, or one
+ * off when the remainder is 0.  The remainder then lies in -d .. d, and one
+ * correction either way makes it the floored one.  Every other step is
+ * exact. */
+static inline int32_t mod_small(int64_t x, int32_t d, double inv) {
+    int32_t r = (int32_t)(x - (int64_t)((double)x * inv) * d);
+    r += d & -(int32_t)(r < 0);
+    r -= d & -(int32_t)(r >= d);
+    return r;
+}
+
+/* (seed + 31) mod d, in 0 .. d - 1, with the sum wrapping to a signed
+ * 64-bit value: the truncating remainder plus d when it is negative.  A
+ * 64-bit division takes tens of cycles and the shuffle makes 2048 of them.
+ * Instead the value, hi * 2^32 + lo with hi signed and lo unsigned, is
+ * congruent to hi * (2^32 mod d) + lo, which is below 2^43 in magnitude. */
+static int32_t draw_slot(int64_t seed, int32_t d) {
+    uint64_t u = (uint64_t)seed + 31u;
+    int64_t hi = (int64_t)(u >> 32) - (int64_t)((u >> 63) << 32);
+    int64_t lo = (int64_t)(u & 0xffffffffu);
+    double inv = 1.0 / (double)d;
+    return mod_small(hi * mod_small((int64_t)1 << 32, d, inv) + lo, d, inv);
 }
 
 /* A shuffle of the slots driven by the seed; each slot gets a copy of the
@@ -379,8 +402,7 @@ static NimbrelGradients *seedGradients(NimbrelEnv *env, int64_t seed) {
     for (int k = 0; k < NIMBREL_SLOTS; k++) source[k] = (int16_t)k;
     for (int i = NIMBREL_SLOTS - 1; i >= 0; i--) {
         seed = nextSeed(seed);
-        int64_t r = (int64_t)((uint64_t)seed + 31u) % (i + 1);
-        if (r < 0) r += i + 1;
+        int32_t r = draw_slot(seed, i + 1);
         int16_t p = source[r];
         g->perm[i] = p;
         g->permGrad2[i] = env->grad2[p];

@@ -2,6 +2,7 @@
 /* nimbrel_fast.c - the fast variant's lattice tables and evaluators */
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "nimbrel_core.h"
 #include "nimbrel_fast.h"
@@ -28,6 +29,24 @@ static inline int32_t floor_i32(double v) {
  * the sum is taken unsigned because it may leave the int32_t range. */
 static inline int hash_coord(int32_t base, int32_t offset) {
     return (int)(((uint32_t)base + (uint32_t)offset) & 2047u);
+}
+
+/* attn^4 for a kernel that reaches the point (attn > 0), else 0.0.
+ *
+ * Whether a kernel reaches the point changes at random from one point to
+ * the next, so a branch around the term is mispredicted often.  Adding the
+ * term of a kernel that does not reach the point, dot * 0.0 = +-0.0,
+ * instead leaves the sum exactly as it was: the sum starts at +0.0, and a
+ * sum of doubles is never -0.0 unless both addends are. */
+static inline double falloff(double attn) {
+    /* Masking the bits keeps compilers from turning the choice back into
+     * a branch. */
+    uint64_t bits;
+    memcpy(&bits, &attn, sizeof bits);
+    bits &= (uint64_t)0 - (uint64_t)(attn > 0);
+    memcpy(&attn, &bits, sizeof bits);
+    double a2 = attn * attn;
+    return a2 * a2;
 }
 
 /* x + y with 32-bit wraparound, for the builders' integer fields. */
@@ -71,10 +90,13 @@ void freeLatticePoint2DArray(LatticePoint2D **points, int32_t count) {
     free(points);
 }
 
-double _noise2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double ys) {
+/* The 2D core, inlined into every 2D entry point. */
+static inline double noise2_base(const NimbrelEnv *env, const NimbrelGradients *grads, double xs,
+                                 double ys) {
     if (!(floor_fits(xs) && floor_fits(ys))) return 0.0;
-    LatticePoint2D **lookup = env->lookup2D;
+    LatticePoint2D *const *lookup = env->lookup2D;
     const int16_t *perm = grads->perm;
+    const Grad2 *permGrad2 = grads->permGrad2;
 
     int32_t xsb = floor_i32(xs), ysb = floor_i32(ys);
     double xsi = xs - (double)xsb, ysi = ys - (double)ysb;
@@ -89,26 +111,27 @@ double _noise2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double 
     for (int k = 0; k < 3; k++) {
         const LatticePoint2D *c = lookup[index + k];
         double dx = c->dx + xi, dy = c->dy + yi;
-        double attn = (0.5 - dx * dx) - dy * dy;
-        if (attn > 0) {
-            int slot = perm[hash_coord(xsb, c->cx)] ^ hash_coord(ysb, c->cy);
-            const Grad2 *g = &grads->permGrad2[slot];
-            double a2 = attn * attn, a4 = a2 * a2;
-            value = value + (dx * g->x + dy * g->y) * a4;
-        }
+        double a4 = falloff((0.5 - dx * dx) - dy * dy);
+        int slot = perm[hash_coord(xsb, c->cx)] ^ hash_coord(ysb, c->cy);
+        const Grad2 *g = &permGrad2[slot];
+        value = value + (dx * g->x + dy * g->y) * a4;
     }
     return value;
 }
 
+double _noise2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double ys) {
+    return noise2_base(env, grads, xs, ys);
+}
+
 double noise2(NimbrelEnv *env, NimbrelGradients *grads, double x, double y) {
     double s = (x + y) * 0.366025403784439;
-    return _noise2_Base(env, grads, x + s, y + s);
+    return noise2_base(env, grads, x + s, y + s);
 }
 
 double noise2_XBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y) {
     double xx = x * 0.7071067811865476;
     double yy = y * 1.224744871380249;
-    return _noise2_Base(env, grads, yy + xx, yy - xx);
+    return noise2_base(env, grads, yy + xx, yy - xx);
 }
 
 /* ---- 3D ------------------------------------------------------------------ */
@@ -188,10 +211,13 @@ void freeLatticePoint3DArray(LatticePoint3D **heads) {
     free(heads);
 }
 
-double _noise3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr, double zr) {
+/* The 3D core, inlined into every 3D entry point. */
+static inline double noise3_bcc(const NimbrelEnv *env, const NimbrelGradients *grads, double xr,
+                                double yr, double zr) {
     if (!(floor_fits(xr) && floor_fits(yr) && floor_fits(zr))) return 0.0;
-    LatticePoint3D **lookup = env->lookup3D;
+    LatticePoint3D *const *lookup = env->lookup3D;
     const int16_t *perm = grads->perm;
+    const Grad3 *permGrad3 = grads->permGrad3;
 
     int32_t xrb = floor_i32(xr), yrb = floor_i32(yr), zrb = floor_i32(zr);
     double xri = xr - (double)xrb, yri = yr - (double)yrb, zri = zr - (double)zrb;
@@ -210,7 +236,7 @@ double _noise3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double y
         }
         int slot = perm[perm[hash_coord(xrb, c->cx)] ^ hash_coord(yrb, c->cy)]
                    ^ hash_coord(zrb, c->cz);
-        const Grad3 *g = &grads->permGrad3[slot];
+        const Grad3 *g = &permGrad3[slot];
         double a2 = attn * attn, a4 = a2 * a2;
         value = value + ((dxr * g->x + dyr * g->y) + dzr * g->z) * a4;
         c = c->nextOnSuccess;
@@ -218,23 +244,27 @@ double _noise3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double y
     return value;
 }
 
+double _noise3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr, double zr) {
+    return noise3_bcc(env, grads, xr, yr, zr);
+}
+
 double noise3_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) {
     double r = ((x + y) + z) * 0.6666666666666666;
-    return _noise3_BCC(env, grads, r - x, r - y, r - z);
+    return noise3_bcc(env, grads, r - x, r - y, r - z);
 }
 
 double noise3_XYBeforeZ(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) {
     double xy = x + y;
     double s2 = xy * -0.211324865405187;
     double zz = z * 0.577350269189626;
-    return _noise3_BCC(env, grads, (x + s2) - zz, (y + s2) - zz, xy * 0.577350269189626 + zz);
+    return noise3_bcc(env, grads, (x + s2) - zz, (y + s2) - zz, xy * 0.577350269189626 + zz);
 }
 
 double noise3_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) {
     double xz = x + z;
     double s2 = xz * -0.211324865405187;
     double yy = y * 0.577350269189626;
-    return _noise3_BCC(env, grads, (x + s2) - yy, xz * 0.577350269189626 + yy, (z + s2) - yy);
+    return noise3_bcc(env, grads, (x + s2) - yy, xz * 0.577350269189626 + yy, (z + s2) - yy);
 }
 
 /* ---- 4D ------------------------------------------------------------------ */
@@ -324,12 +354,19 @@ static int start_code(const double r[4], double t) {
 }
 
 /* Vertex code in the next copy: the single-axis corner of the largest
- * relative coordinate (the first of equals) if it reaches q, else 0. */
-static int next_code(const double r[4], double q) {
-    int axis = 0;
-    for (int i = 1; i < 4; i++)
-        if (r[i] > r[axis]) axis = i;
-    return r[axis] >= q ? 1 << axis : 0;
+ * relative coordinate (the first of equals) if it reaches q, else 0.
+ * Axis i is the one when r[i] beats every earlier coordinate and is not
+ * beaten by a later one; all six comparisons are made at once, since a
+ * scan that branches on each of them mispredicts often. */
+static inline int next_code(const double r[4], double q) {
+    int b10 = r[1] > r[0], b20 = r[2] > r[0], b30 = r[3] > r[0];
+    int b21 = r[2] > r[1], b31 = r[3] > r[1], b32 = r[3] > r[2];
+    int is1 = b10 & !b21 & !b31;
+    int is2 = b20 & b21 & !b32;
+    int is3 = b30 & b31 & b32;
+    int is0 = !(is1 | is2 | is3);
+    return (is0 & (r[0] >= q)) | (is1 & (r[1] >= q)) << 1 | (is2 & (r[2] >= q)) << 2 |
+           (is3 & (r[3] >= q)) << 3;
 }
 
 /* The five-vertex walk behind _noise4_Base.  When walk is not NULL it
@@ -378,14 +415,11 @@ static inline double noise4_walk(NimbrelEnv *env, NimbrelGradients *grads, doubl
         double oy = (r[1] + u) + v->dy;
         double oz = (r[2] + u) + v->dz;
         double ow = (r[3] + u) + v->dw;
-        double attn = (((0.5 - ox * ox) - oy * oy) - oz * oz) - ow * ow;
-        if (attn > 0) {
-            int slot = perm[perm[perm[hx & 2047u] ^ (int)(hy & 2047u)] ^ (int)(hz & 2047u)]
-                       ^ (int)(hw & 2047u);
-            const Grad4 *g = &grads->permGrad4[slot];
-            double a2 = attn * attn, a4 = a2 * a2;
-            value = value + (((ox * g->x + oy * g->y) + oz * g->z) + ow * g->w) * a4;
-        }
+        double a4 = falloff((((0.5 - ox * ox) - oy * oy) - oz * oz) - ow * ow);
+        int slot = perm[perm[perm[hx & 2047u] ^ (int)(hy & 2047u)] ^ (int)(hz & 2047u)]
+                   ^ (int)(hw & 2047u);
+        const Grad4 *g = &grads->permGrad4[slot];
+        value = value + (((ox * g->x + oy * g->y) + oz * g->z) + ow * g->w) * a4;
         if (step == 4) return value;
 
         u = u + v->stepUnskew;

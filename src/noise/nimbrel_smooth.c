@@ -8,6 +8,7 @@
  */
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "nimbrel_smooth.h"
 #include "nimbrel_smooth_regions.h"
@@ -16,6 +17,30 @@
 static inline int floorFits(double v)
 {
     return v >= -2147483648.0 && v < 2147483648.0;
+}
+
+/* _fastFloor(v) for v accepted by floorFits, inline: a call to the
+ * exported function costs more than the floor itself. */
+static inline int32_t floorInt(double v)
+{
+    int32_t t = (int32_t)v;
+    return t - ((double)t > v);
+}
+
+/* attn^4 when attn > 0, else 0.0.  Whether a kernel reaches the point
+ * changes at random from point to point, so a branch around its term is
+ * often mispredicted; adding the term dot * 0.0 = +-0.0 instead leaves the
+ * sum exactly as it was, since the sum starts at +0.0 and a sum of doubles
+ * is -0.0 only when both addends are.  Masking the bits keeps compilers
+ * from turning the choice back into a branch. */
+static inline double falloff(double attn)
+{
+    uint64_t bits;
+    memcpy(&bits, &attn, sizeof bits);
+    bits &= (uint64_t)0 - (uint64_t)(attn > 0);
+    memcpy(&attn, &bits, sizeof bits);
+    double a2 = attn * attn;
+    return a2 * a2;
 }
 
 /* Lattice coordinate plus offset, wrapping like two's complement; only the
@@ -66,7 +91,9 @@ SLatticePoint2D **_newSLatticePoint2DConstArray(void)
     return lookup;
 }
 
-double _noiseS2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double ys)
+/* The 2D core, inlined into every 2D entry point. */
+static inline double noiseS2Base(const NimbrelEnv *env, const NimbrelGradients *grads,
+                                 double xs, double ys)
 {
     if (!(floorFits(xs) && floorFits(ys))) return 0.0;
 
@@ -74,7 +101,7 @@ double _noiseS2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double
     const int16_t *perm = grads->perm;
     const Grad2 *permGrad2 = grads->permGrad2;
 
-    int32_t xsb = _fastFloor(xs), ysb = _fastFloor(ys);
+    int32_t xsb = floorInt(xs), ysb = floorInt(ys);
     double xsi = xs - (double)xsb, ysi = ys - (double)ysb;
 
     /* s: which triangle of the cell; a, b: which two further vertices. */
@@ -84,7 +111,7 @@ double _noiseS2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double
     /* With ysi the double just below 1 and xsi near 0 the sum for b rounds
      * up to 2.0, though its exact value is below 2: b is 1 there, and 2
      * would index past the table. */
-    if (b > 1) b = 1;
+    b -= b > 1;
     int32_t first = (s << 2) | (a << 3) | (b << 4);
 
     double t = (xsi + ysi) * -0.211324865405187;
@@ -94,28 +121,30 @@ double _noiseS2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double
     for (int k = 0; k < 4; k++) {
         const SLatticePoint2D *p = lookup[first + k];
         double dx = p->dx + dx0, dy = p->dy + dy0;
-        double attn = (0.6666666666666666 - dx * dx) - dy * dy;
-        if (attn > 0) {
-            uint32_t slot = perm[wrapAdd(p->cx, xsb) & 2047] ^ (wrapAdd(p->cy, ysb) & 2047);
-            Grad2 g = permGrad2[slot];
-            double a2 = attn * attn, a4 = a2 * a2;
-            value = value + (dx * g.x + dy * g.y) * a4;
-        }
+        double a4 = falloff((0.6666666666666666 - dx * dx) - dy * dy);
+        uint32_t slot = perm[wrapAdd(p->cx, xsb) & 2047] ^ (wrapAdd(p->cy, ysb) & 2047);
+        Grad2 g = permGrad2[slot];
+        value = value + (dx * g.x + dy * g.y) * a4;
     }
     return value;
+}
+
+double _noiseS2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double ys)
+{
+    return noiseS2Base(env, grads, xs, ys);
 }
 
 double noiseS2(NimbrelEnv *env, NimbrelGradients *grads, double x, double y)
 {
     double s = (x + y) * 0.366025403784439;
-    return _noiseS2_Base(env, grads, x + s, y + s);
+    return noiseS2Base(env, grads, x + s, y + s);
 }
 
 double noiseS2_XBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y)
 {
     double xx = x * 0.7071067811865476;
     double yy = y * 1.224744871380249;
-    return _noiseS2_Base(env, grads, xx + yy, yy - xx);
+    return noiseS2Base(env, grads, xx + yy, yy - xx);
 }
 
 /* ------------------------------------------------------------------ 3D */
@@ -212,7 +241,9 @@ void freeLatticePointS3DArray(SLatticePoint3D **heads)
     free(heads);
 }
 
-double _noiseS3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr, double zr)
+/* The 3D core, inlined into every 3D entry point. */
+static inline double noiseS3BCC(const NimbrelEnv *env, const NimbrelGradients *grads,
+                                double xr, double yr, double zr)
 {
     if (!(floorFits(xr) && floorFits(yr) && floorFits(zr))) return 0.0;
 
@@ -220,7 +251,7 @@ double _noiseS3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double 
     const int16_t *perm = grads->perm;
     const Grad3 *permGrad3 = grads->permGrad3;
 
-    int32_t xrb = _fastFloor(xr), yrb = _fastFloor(yr), zrb = _fastFloor(zr);
+    int32_t xrb = floorInt(xr), yrb = floorInt(yr), zrb = floorInt(zr);
     double xri = xr - (double)xrb, yri = yr - (double)yrb, zri = zr - (double)zrb;
 
     /* Adding 0.5 and truncating puts a fraction of exactly 0.5, and the
@@ -246,10 +277,15 @@ double _noiseS3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double 
     return value;
 }
 
+double _noiseS3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr, double zr)
+{
+    return noiseS3BCC(env, grads, xr, yr, zr);
+}
+
 double noiseS3_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z)
 {
     double r = ((x + y) + z) * 0.6666666666666666;
-    return _noiseS3_BCC(env, grads, r - x, r - y, r - z);
+    return noiseS3BCC(env, grads, r - x, r - y, r - z);
 }
 
 double noiseS3_XYBeforeZ(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z)
@@ -257,7 +293,7 @@ double noiseS3_XYBeforeZ(NimbrelEnv *env, NimbrelGradients *grads, double x, dou
     double xy = x + y;
     double s2 = xy * -0.211324865405187;
     double zz = z * 0.577350269189626;
-    return _noiseS3_BCC(env, grads, (x + s2) - zz, (y + s2) - zz, xy * 0.577350269189626 + zz);
+    return noiseS3BCC(env, grads, (x + s2) - zz, (y + s2) - zz, xy * 0.577350269189626 + zz);
 }
 
 double noiseS3_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z)
@@ -265,15 +301,13 @@ double noiseS3_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, dou
     double xz = x + z;
     double s2 = xz * -0.211324865405187;
     double yy = y * 0.577350269189626;
-    return _noiseS3_BCC(env, grads, (x + s2) - yy, xz * 0.577350269189626 + yy, (z + s2) - yy);
+    return noiseS3BCC(env, grads, (x + s2) - yy, xz * 0.577350269189626 + yy, (z + s2) - yy);
 }
 
 /* ------------------------------------------------------------------ 4D */
 
-SLatticePoint4D *_newSLatticePoint4D(int32_t a, int32_t b, int32_t c, int32_t d)
+static void setSLatticePoint4D(SLatticePoint4D *p, int32_t a, int32_t b, int32_t c, int32_t d)
 {
-    SLatticePoint4D *p = malloc(sizeof *p);
-    if (p == NULL) return NULL;
     double k = ((((double)a + (double)b) + (double)c) + (double)d) * -0.138196601125011;
     p->cx = a;
     p->cy = b;
@@ -283,6 +317,13 @@ SLatticePoint4D *_newSLatticePoint4D(int32_t a, int32_t b, int32_t c, int32_t d)
     p->dy = (0.0 - (double)b) - k;
     p->dz = (0.0 - (double)c) - k;
     p->dw = (0.0 - (double)d) - k;
+}
+
+SLatticePoint4D *_newSLatticePoint4D(int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    SLatticePoint4D *p = malloc(sizeof *p);
+    if (p == NULL) return NULL;
+    setSLatticePoint4D(p, a, b, c, d);
     return p;
 }
 
@@ -339,6 +380,36 @@ Vect *_newSLatticePoint4DConstArray(SLatticePoint4D **vertices)
     return table;
 }
 
+int nimbrelSBuild4D(SLatticePoint4D ***verticesOut, Vect **tableOut)
+{
+    SLatticePoint4D **vertices = malloc(256 * sizeof *vertices + 256 * sizeof **vertices);
+    Vect *table = malloc(NIMBREL_S4_REGIONS * sizeof *table
+                         + NIMBREL_S4_REGION_CODES * sizeof(SLatticePoint4D));
+    if (vertices == NULL || table == NULL) {
+        free(vertices);
+        free(table);
+        return 0;
+    }
+    SLatticePoint4D *records = (SLatticePoint4D *)(vertices + 256);
+    for (int i = 0; i < 256; i++) {
+        setSLatticePoint4D(&records[i], (i & 3) - 1, ((i >> 2) & 3) - 1, ((i >> 4) & 3) - 1,
+                           (i >> 6) - 1);
+        vertices[i] = &records[i];
+    }
+    SLatticePoint4D *points = (SLatticePoint4D *)(table + NIMBREL_S4_REGIONS);
+    for (int r = 0; r < NIMBREL_S4_REGIONS; r++) {
+        const uint8_t *codes = nimbrelS4RegionCodes + nimbrelS4RegionStart[r];
+        uint32_t n = (uint32_t)(nimbrelS4RegionStart[r + 1] - nimbrelS4RegionStart[r]);
+        for (uint32_t k = 0; k < n; k++) points[k] = records[codes[k]];
+        table[r].count = n;
+        table[r].points = points;
+        points += n;
+    }
+    *verticesOut = vertices;
+    *tableOut = table;
+    return 1;
+}
+
 void freeLatticePointS4DArray(Vect *table)
 {
     if (table == NULL) return;
@@ -346,8 +417,9 @@ void freeLatticePointS4DArray(Vect *table)
     free(table);
 }
 
-double _noiseS4_Base(NimbrelEnv *env, NimbrelGradients *grads,
-                     double xs, double ys, double zs, double ws)
+/* The 4D core, inlined into every 4D entry point. */
+static inline double noiseS4Base(const NimbrelEnv *env, const NimbrelGradients *grads,
+                                 double xs, double ys, double zs, double ws)
 {
     /* The region index floors four times each coordinate. */
     if (!(floorFits(xs * 4.0) && floorFits(ys * 4.0) && floorFits(zs * 4.0) && floorFits(ws * 4.0)))
@@ -356,7 +428,7 @@ double _noiseS4_Base(NimbrelEnv *env, NimbrelGradients *grads,
     const int16_t *perm = grads->perm;
     const Grad4 *permGrad4 = grads->permGrad4;
 
-    int32_t bx = _fastFloor(xs), by = _fastFloor(ys), bz = _fastFloor(zs), bw = _fastFloor(ws);
+    int32_t bx = floorInt(xs), by = floorInt(ys), bz = floorInt(zs), bw = floorInt(ws);
     double rx = xs - (double)bx, ry = ys - (double)by, rz = zs - (double)bz, rw = ws - (double)bw;
 
     double t = (((rx + ry) + rz) + rw) * -0.138196601125011;
@@ -366,34 +438,37 @@ double _noiseS4_Base(NimbrelEnv *env, NimbrelGradients *grads,
     rw = rw + t;
 
     /* Quarter of the cell along each axis, from the skewed input itself. */
-    uint32_t region = ((uint32_t)_fastFloor(xs * 4.0) & 3)
-                      | (((uint32_t)_fastFloor(ys * 4.0) & 3) << 2)
-                      | (((uint32_t)_fastFloor(zs * 4.0) & 3) << 4)
-                      | (((uint32_t)_fastFloor(ws * 4.0) & 3) << 6);
+    uint32_t region = ((uint32_t)floorInt(xs * 4.0) & 3)
+                      | (((uint32_t)floorInt(ys * 4.0) & 3) << 2)
+                      | (((uint32_t)floorInt(zs * 4.0) & 3) << 4)
+                      | (((uint32_t)floorInt(ws * 4.0) & 3) << 6);
     const Vect e = env->lookup4D[region];
 
     double value = 0.0;
     for (uint32_t i = 0; i < e.count; i++) {
         const SLatticePoint4D *v = &e.points[i];
         double ox = v->dx + rx, oy = v->dy + ry, oz = v->dz + rz, ow = v->dw + rw;
-        double attn = (((0.8 - ox * ox) - oy * oy) - oz * oz) - ow * ow;
-        if (attn > 0) {
-            uint32_t slot = perm[perm[perm[wrapAdd(v->cx, bx) & 2047] ^ (wrapAdd(v->cy, by) & 2047)]
-                                 ^ (wrapAdd(v->cz, bz) & 2047)]
-                            ^ (wrapAdd(v->cw, bw) & 2047);
-            Grad4 g = permGrad4[slot];
-            double a2 = attn * attn, a4 = a2 * a2;
-            value = value + (((ox * g.x + oy * g.y) + oz * g.z) + ow * g.w) * a4;
-        }
+        double a4 = falloff((((0.8 - ox * ox) - oy * oy) - oz * oz) - ow * ow);
+        uint32_t slot = perm[perm[perm[wrapAdd(v->cx, bx) & 2047] ^ (wrapAdd(v->cy, by) & 2047)]
+                             ^ (wrapAdd(v->cz, bz) & 2047)]
+                        ^ (wrapAdd(v->cw, bw) & 2047);
+        Grad4 g = permGrad4[slot];
+        value = value + (((ox * g.x + oy * g.y) + oz * g.z) + ow * g.w) * a4;
     }
     return value;
+}
+
+double _noiseS4_Base(NimbrelEnv *env, NimbrelGradients *grads,
+                     double xs, double ys, double zs, double ws)
+{
+    return noiseS4Base(env, grads, xs, ys, zs, ws);
 }
 
 double noiseS4_Classic(NimbrelEnv *env, NimbrelGradients *grads,
                        double x, double y, double z, double w)
 {
     double s = (((x + y) + z) + w) * 0.309016994374947;
-    return _noiseS4_Base(env, grads, x + s, y + s, z + s, w + s);
+    return noiseS4Base(env, grads, x + s, y + s, z + s, w + s);
 }
 
 double noiseS4_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads,
@@ -402,7 +477,7 @@ double noiseS4_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads,
     double xy = x + y, zw = z + w;
     double s2 = (-0.2852251398743488 * xy) + (0.8389706547061143 * zw);
     double t2 = (zw * 0.21939749883706436) + (xy * -0.48214856493302477);
-    return _noiseS4_Base(env, grads, x + s2, y + s2, z + t2, w + t2);
+    return noiseS4Base(env, grads, x + s2, y + s2, z + t2, w + t2);
 }
 
 double noiseS4_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads,
@@ -411,7 +486,7 @@ double noiseS4_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads,
     double xz = x + z, yw = y + w;
     double s2 = (-0.2852251398743488 * xz) + (0.8389706547061143 * yw);
     double t2 = (yw * 0.21939749883706436) + (xz * -0.48214856493302477);
-    return _noiseS4_Base(env, grads, x + s2, y + t2, z + s2, w + t2);
+    return noiseS4Base(env, grads, x + s2, y + t2, z + s2, w + t2);
 }
 
 double noiseS4_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads,
@@ -420,5 +495,5 @@ double noiseS4_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads,
     double xyz = (x + y) + z;
     double ww = w * 1.118033988749894;
     double s2 = (xyz * -0.16666666666666666) + ww;
-    return _noiseS4_Base(env, grads, x + s2, y + s2, z + s2, (xyz * -0.5) + ww);
+    return noiseS4Base(env, grads, x + s2, y + s2, z + s2, (xyz * -0.5) + ww);
 }

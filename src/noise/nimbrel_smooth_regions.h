@@ -14,6 +14,8 @@
 
 #include <stdint.h>
 
+#include "nimbrel_smooth.h"
+
 #define NIMBREL_S4_REGIONS 256
 #define NIMBREL_S4_REGION_CODES 3476
 
@@ -21,5 +23,14 @@
  * including, [start[r + 1]]. */
 extern const uint16_t nimbrelS4RegionStart[NIMBREL_S4_REGIONS + 1];
 extern const uint8_t nimbrelS4RegionCodes[NIMBREL_S4_REGION_CODES];
+
+/* The vertex records and region table of a smooth environment, each in a
+ * single heap block, which initNimbrelS stores and freeNimbrelS frees with
+ * one call each: *vertices gets the 256 vertex pointers followed by the
+ * records they point to, *table the 256 regions followed by all their
+ * lists.  Same contents as _newSLatticePoint4DConstArray builds from 512
+ * separate blocks.  Returns 0, having allocated nothing, when memory runs
+ * out. */
+int nimbrelSBuild4D(SLatticePoint4D ***vertices, Vect **table);
 
 #endif
