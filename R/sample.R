@@ -68,7 +68,9 @@ coordinate_list <- function(x, y, z, w) {
     coords <- if (is.data.frame(x)) as.list(x) else lapply(seq_len(ncol(x)), function(j) x[, j])
     names(coords) <- c("x", "y", "z", "w")[seq_along(coords)]
   } else {
-    if (is.null(y)) stop("`y` is missing: give at least `x` and `y`.", call. = FALSE)
+    if (is.null(x) || is.null(y)) {
+      stop("`x` and `y` are both needed: give at least two coordinates.", call. = FALSE)
+    }
     if (is.null(z) && !is.null(w)) stop("`w` needs `z`.", call. = FALSE)
     coords <- list(x = x, y = y, z = z, w = w)
     coords <- coords[!vapply(coords, is.null, logical(1))]

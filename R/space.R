@@ -12,7 +12,11 @@ spaces$min_threshold <- 64L
 
 collect_if_needed <- function() {
   if (spaces$open >= spaces$threshold) {
-    gc(verbose = FALSE)
+    # Spaces dropped since the last collection are young, and a minor
+    # collection, several times cheaper than a full one, finds them; only
+    # when that frees little is the older garbage worth a full collection.
+    gc(verbose = FALSE, full = FALSE)
+    if (spaces$open >= spaces$threshold %/% 2L) gc(verbose = FALSE, full = TRUE)
     spaces$threshold <- max(spaces$min_threshold, 2L * spaces$open)
   }
 }

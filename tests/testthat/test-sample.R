@@ -35,7 +35,8 @@ test_that("points with a missing or infinite coordinate give NA", {
 
 test_that("noise_sample validates its coordinates", {
   s <- noise_space()
-  expect_error(noise_sample(s, 1), "`y` is missing")
+  expect_error(noise_sample(s, 1), "`x` and `y` are both needed")
+  expect_error(noise_sample(s, NULL, 1), "`x` and `y` are both needed")
   expect_error(noise_sample(s, 1:3, 1:2), "`x`, `y` must have the same length")
   expect_error(noise_sample(s, "a", 1), "`x` must be a numeric vector")
   expect_error(noise_sample(s, 1, 1, w = 1), "`w` needs `z`")
