@@ -3,6 +3,11 @@
 # manual (no LaTeX here). Fails on any ERROR or WARNING; prints the NOTEs.
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+# The vignette is built with knitr, rmarkdown and pandoc from Debian's
+# packages; qpdf is what the check uses on PDFs.
+. "$ROOT/tools/apt-need.sh"
+apt_need r-cran-knitr:/usr/lib/R/site-library/knitr r-cran-rmarkdown:/usr/lib/R/site-library/rmarkdown \
+  pandoc:pandoc qpdf:qpdf || exit 1
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"

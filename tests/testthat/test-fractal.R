@@ -80,7 +80,7 @@ test_that("the fractal, seamless and raster functions name the argument at fault
     "fractal_grid(c(4, 4), type = 'slow')" = "`type` must be",
     "fractal_grid(c(4, 4), seed = 0.5)" = "`seed` must be NULL or a single whole number.",
     "fractal_sample(space, 1, 2, gain = c(0.5, 0.5))" = "`gain` must be a single positive finite number.",
-    "fractal_sample(space, 1)" = "`y` is missing",
+    "fractal_sample(space, 1)" = "`x` and `y` are both needed",
     "fractal_sample(list(), 1, 2)" = "`space` must be a noise space",
     "noise_tileable(c(4, 4, 4))" = "`dim` must be 2 whole non-negative numbers.",
     "noise_tileable(c(4, 4), octaves = NULL)" = "`octaves` must be",

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Fuzzes every function of the noise core that takes doubles (_fastFloor
+# and all evaluators and orientations of both variants) with libFuzzer,
+# under AddressSanitizer and UndefinedBehaviorSanitizer; see
+# fuzz/fuzz_noise.cpp for what each input is checked for.
+#
+#   bash tools/fuzz.sh [SECONDS]
+#
+# spends about SECONDS of wall time fuzzing (default 180, the short run of
+# tools/test.sh), spread over the seven targets and the available cores,
+# then prints the executions and corpus size of each target and
+# "fuzz: N passed, M failed", counting targets.  The corpus lives in a
+# scratch folder unless FUZZ_DIR names one to keep and grow, e.g. the
+# longer run (an hour, corpus kept in the gitignored fuzz/corpus):
+#
+#   FUZZ_DIR=fuzz/corpus bash tools/fuzz.sh 3600
+#
+# A failing input is printed in hex.  With FUZZ_DIR set it also stays there
+# as crash-<target>-..., next to the targets built in FUZZ_DIR/bin; replay
+# it with FUZZ_DIR/bin/fuzz_<target> FILE.
+set -u
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+SECONDS_TOTAL=${1:-180}
+. "$ROOT/tools/apt-need.sh"
+apt_need clang-14:clang++-14 \
+  libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \
+  || { echo "fuzz: 0 passed, 1 failed"; exit 1; }
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+DIR=${FUZZ_DIR:-$WORK/corpus}
+mkdir -p "$DIR"
+DIR=$(cd "$DIR" && pwd)
+BIN=${FUZZ_DIR:+$DIR/bin}
+BIN=${BIN:-$WORK/bin}
+
+SAN="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
+TARGETS="floor fast2 fast3 fast4 smooth2 smooth3 smooth4"
+
+build() {
+  set -e
+  mkdir -p "$BIN"
+  cd "$BIN"
+  mkdir -p fuzzed plain
+  for f in "$ROOT"/src/noise/*.c; do
+    o=$(basename "$f" .c).o
+    clang-14 -O1 -g -std=gnu11 $SAN -fsanitize=fuzzer-no-link -c "$f" -o "fuzzed/$o"
+    gcc -O2 -std=gnu11 -c "$f" -o "plain/$o"
+  done
+  # The plain copy's global symbols become plain_<name>.
+  nm -g --defined-only plain/*.o | awk 'NF == 3 { print $3, "plain_" $3 }' | sort -u > plain.syms
+  for o in plain/*.o; do objcopy --redefine-syms=plain.syms "$o"; done
+  for t in $TARGETS; do
+    clang++-14 -std=c++17 -O1 -g -ffp-contract=off $SAN -fsanitize=fuzzer \
+      -DFUZZ_TARGET="\"$t\"" -I"$ROOT/src/noise" -I"$ROOT/fuzz" \
+      "$ROOT/fuzz/fuzz_noise.cpp" fuzzed/*.o plain/*.o -o "fuzz_$t"
+  done
+  clang++-14 -std=c++17 -O1 -I"$ROOT/fuzz" "$ROOT/fuzz/seeds.cpp" -o make_seeds
+  ./make_seeds seeds > /dev/null
+}
+if ! (build) > "$WORK/build.log" 2>&1; then
+  cat "$WORK/build.log"
+  echo "fuzz: 0 passed, 1 failed"
+  exit 1
+fi
+
+# Up to one target per core at a time, each for an equal share of the time.
+set -- $TARGETS
+cores=$(nproc)
+batches=$(( ($# + cores - 1) / cores ))
+per_target=$(( SECONDS_TOTAL / batches ))
+[ "$per_target" -ge 5 ] || per_target=5
+
+run_target() {
+  local t=$1 max_len
+  # Evaluator inputs are a selector byte and the coordinates; floor inputs
+  # may hold several doubles.
+  case $t in
+    floor) max_len=32 ;;
+    *) max_len=$(( 1 + 8 * ${t: -1} )) ;;
+  esac
+  mkdir -p "$DIR/$t"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "$BIN/fuzz_$t" -max_total_time="$per_target" -max_len="$max_len" -timeout=30 \
+      -dict="$BIN/seeds/doubles.dict" -print_final_stats=1 \
+      -artifact_prefix="$DIR/crash-$t-" "$DIR/$t" "$BIN/seeds/$t" > "$WORK/$t.log" 2>&1
+  echo $? > "$WORK/$t.status"
+}
+
+running=0
+for t in $TARGETS; do
+  if [ "$running" -ge "$cores" ]; then wait -n; running=$((running - 1)); fi
+  run_target "$t" &
+  running=$((running + 1))
+done
+wait
+
+passed=0
+failed=0
+for t in $TARGETS; do
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$WORK/$t.log")
+  corpus=$(grep -oE 'corp: [0-9]+' "$WORK/$t.log" | tail -1 | cut -d' ' -f2)
+  if [ "$(cat "$WORK/$t.status")" -eq 0 ]; then
+    passed=$((passed + 1))
+    echo "fuzz_$t: ${execs:-?} executions in ${per_target}s, corpus ${corpus:-?} inputs"
+  else
+    failed=$((failed + 1))
+    echo "fuzz_$t: FAILED"
+    grep -v -E '^#[0-9]+|^INFO|^stat::' "$WORK/$t.log" | tail -40
+    for a in "$DIR"/crash-"$t"-* "$DIR"/timeout-"$t"-* "$DIR"/slow-unit-"$t"-*; do
+      [ -f "$a" ] && { echo "input $a:"; od -A d -t x1 "$a"; }
+    done
+  fi
+done
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# valgrind memcheck on the native tests and on tools/valgrind_routines.R,
+# which calls every registered routine of the installed package, error
+# paths included, and exits with spaces still open.
+#
+#   bash tools/valgrind.sh
+#
+# Fails on any invalid read or write, use of an uninitialised value or bad
+# free, in the native tests and in R.  Leaks: the native tests must free
+# every block.  In R, whose own memory stays allocated at exit, a block
+# still allocated at exit counts against us when the first frame of ours
+# or of R's library on its allocation stack is ours: every space, the
+# closed, the collected and those open at exit, must be freed by then.
+# Prints "valgrind native: ..." and "valgrind routines: ..." lines.
+set -u
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ROOT"
+export R_LIBS="$ROOT/.lib${R_LIBS:+:$R_LIBS}"
+. "$ROOT/tools/apt-need.sh"
+apt_need valgrind:valgrind || { echo "valgrind: 0 passed, 1 failed"; exit 1; }
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+VALGRIND="valgrind --error-exitcode=42 --track-origins=yes --num-callers=40"
+status=0
+
+# Prints the suite's own line, and a failure line of its own when valgrind
+# found errors (exit code 42, or blocks of ours left) or the run failed
+# without counting the failure.
+report() {
+  local name=$1 log=$2 code=$3 found=$4
+  sed 's/^native: /valgrind native: /' "$log"
+  if [ "$code" -eq 42 ] || [ "$found" -ne 0 ] ||
+     { [ "$code" -ne 0 ] && ! grep -qE ': [0-9]+ passed, [1-9][0-9]* failed$' "$log"; }; then
+    echo "valgrind $name: 0 passed, 1 failed"
+  fi
+  if [ "$code" -ne 0 ] || [ "$found" -ne 0 ]; then status=1; fi
+}
+
+# Native tests: the plain build, every block freed.
+if make -s -C tests/native build/plain/native_tests > "$WORK/build.log" 2>&1; then
+  $VALGRIND --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
+    --log-file="$WORK/native.vg" tests/native/build/plain/native_tests > "$WORK/native.log" 2>&1
+  code=$?
+  [ "$code" -ne 42 ] || grep -v '^==[0-9]*== *$' "$WORK/native.vg" | head -80
+  report native "$WORK/native.log" "$code" 0
+else
+  cat "$WORK/build.log"
+  echo "valgrind native: 0 passed, 1 failed"
+  status=1
+fi
+
+# The routines, in the package as tools/install.sh installs it.
+LIB="$WORK/lib"
+mkdir -p "$LIB"
+if bash tools/install.sh "$LIB" > "$WORK/install.log" 2>&1; then
+  (cd "$WORK" && R_LIBS="$LIB:$R_LIBS" R -d "$VALGRIND --leak-check=full \
+      --show-leak-kinds=all --errors-for-leak-kinds=none --log-file=$WORK/r.vg" \
+      --vanilla --slave -f "$ROOT/tools/valgrind_routines.R") > "$WORK/r.log" 2>&1
+  code=$?
+  # Leak records whose allocation stack reaches our sources before R's.
+  ours='\((nimbrel_[a-z_]+\.c|(convert|grids|handles|sampling|simplex_space|wrappers|init)\.cpp):[0-9]+\)'
+  awk -v ours="$ours" '
+    / in loss record / { record = $0; open = 1; decided = 0; mine = 0; next }
+    open && /^==[0-9]+== *$/ { if (mine) print record "\n"; open = 0; next }
+    open {
+      record = record "\n" $0
+      if (!decided && /libR\.so/) decided = 1
+      if (!decided && $0 ~ ours) { decided = 1; mine = 1 }
+    }' "$WORK/r.vg" > "$WORK/ours.txt"
+  found=0
+  if [ -s "$WORK/ours.txt" ]; then
+    echo "blocks of ours still allocated when R exited:"
+    head -120 "$WORK/ours.txt"
+    found=1
+  fi
+  [ "$code" -ne 42 ] || sed '/ in loss record /,$d' "$WORK/r.vg" | head -150
+  [ "$code" -eq 0 ] || [ "$code" -eq 42 ] || cat "$WORK/r.log"
+  report routines "$WORK/r.log" "$code" "$found"
+else
+  cat "$WORK/install.log"
+  echo "valgrind routines: 0 passed, 1 failed"
+  status=1
+fi
+
+exit "$status"
