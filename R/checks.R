@@ -60,7 +60,9 @@ count_words <- function(counts) {
 }
 
 check_dim <- function(dim, counts) {
-  if (!(is_whole(dim) && length(dim) %in% counts && all(dim >= 0))) {
+  n <- length(dim)
+  if (!(is.numeric(dim) && n >= counts[1L] && n <= counts[length(counts)] &&
+    all(is.finite(dim)) && all(dim >= 0) && all(dim == trunc(dim)))) {
     stop(sprintf("`dim` must be %s whole non-negative numbers.", count_words(counts)), call. = FALSE)
   }
   check_element_count(dim, "`dim` asks")

@@ -35,18 +35,19 @@ noise_grid <- function(dim, frequency = 1, type = "fast", seed = NULL) {
   frequency <- check_frequency(frequency)
   letter <- type_letter(type)
   check_seed(seed)
-  routine <- grid_routine(length(dim), letter)
-  with_seed(seed, do.call(.Call, c(list(routine), as.list(dim), frequency)))
+  with_seed(seed, grid_call(dim, frequency, letter == "S"))
 }
 
-grid_routine <- function(n, letter) {
-  switch(paste0(n, letter),
-    "2F" = `_nimbrel2_noise2d_`,
-    "2S" = `_nimbrel2_noise2dS_`,
-    "3F" = `_nimbrel2_noise3d_`,
-    "3S" = `_nimbrel2_noise3dS_`,
-    "4F" = `_nimbrel2_noise4d_`,
-    "4S" = `_nimbrel2_noise4dS_`
+# One direct .Call per shape: a 1 x 1 grid takes tens of microseconds, so
+# the R side avoids do.call() and building the routine's name.
+grid_call <- function(dim, frequency, smooth) {
+  switch(length(dim) - 1L,
+    .Call(if (smooth) `_nimbrel2_noise2dS_` else `_nimbrel2_noise2d_`,
+      dim[1L], dim[2L], frequency),
+    .Call(if (smooth) `_nimbrel2_noise3dS_` else `_nimbrel2_noise3d_`,
+      dim[1L], dim[2L], dim[3L], frequency),
+    .Call(if (smooth) `_nimbrel2_noise4dS_` else `_nimbrel2_noise4d_`,
+      dim[1L], dim[2L], dim[3L], dim[4L], frequency)
   )
 }
 

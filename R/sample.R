@@ -33,26 +33,28 @@ noise_sample <- function(space, x, y = NULL, z = NULL, w = NULL) {
   if (!is_open(space)) stop("`space` is closed.", call. = FALSE)
   coords <- coordinate_list(x, y, z, w)
   n <- recycled_length(coords)
-  bad <- NULL
   for (i in seq_along(coords)) {
     v <- coords[[i]]
     if (!is.double(v)) v <- as.double(v)
     if (length(v) != n) v <- rep_len(v, n)
-    # sum() is finite exactly when the vector holds no NA, NaN or infinity
-    # (or overflows, which only sends us down the careful path).
-    if (!is.finite(sum(v))) {
-      off <- !is.finite(v)
-      bad <- if (is.null(bad)) off else bad | off
-    }
     coords[[i]] <- v
   }
-  routine <- switch(length(coords) - 1L,
-    `_nimbrel2_simplex_sample_space_2d`,
-    `_nimbrel2_simplex_sample_space_3d`,
-    `_nimbrel2_simplex_sample_space_4d`
+  handle <- space$handle
+  values <- switch(length(coords) - 1L,
+    .Call(`_nimbrel2_simplex_sample_space_2d`, handle, coords[[1L]], coords[[2L]]),
+    .Call(`_nimbrel2_simplex_sample_space_3d`, handle, coords[[1L]], coords[[2L]], coords[[3L]]),
+    .Call(`_nimbrel2_simplex_sample_space_4d`, handle, coords[[1L]], coords[[2L]], coords[[3L]],
+      coords[[4L]])
   )
-  values <- do.call(.Call, c(list(routine, space$handle), unname(coords)))
-  if (!is.null(bad)) values[bad] <- NA_real_
+  # A point with an NA, NaN or infinite coordinate comes back as exactly 0,
+  # so only the zeros need a look at their coordinates: one pass over the
+  # result instead of one over every coordinate vector.
+  zero <- which(values == 0)
+  if (length(zero)) {
+    finite <- rep(TRUE, length(zero))
+    for (v in coords) finite <- finite & is.finite(v[zero])
+    values[zero[!finite]] <- NA_real_
+  }
   values
 }
 

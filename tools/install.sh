@@ -3,7 +3,7 @@
 # library given as the first argument, leaving no objects in src/.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-LIB=$1
+LIB=$(cd "$1" && pwd)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
