@@ -91,7 +91,7 @@ int main() {
         }
     }) / kBuilds;
 
-    std::printf("\n## Fast variant (%zu points in [-500, 500), median of 7)\n\n", kPoints);
+    std::printf("\n### Fast variant (%zu points in [-500, 500), median of 7)\n\n", kPoints);
     std::printf("| function | ns/point |\n|---|---:|\n");
     for (const Row &r : rows) std::printf("| %s | %.1f |\n", r.name, r.ns);
     std::printf("\n| build and free | us |\n|---|---:|\n");
