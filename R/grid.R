@@ -41,13 +41,24 @@ noise_grid <- function(dim, frequency = 1, type = "fast", seed = NULL) {
 # One direct .Call per shape: a 1 x 1 grid takes tens of microseconds, so
 # the R side avoids do.call() and building the routine's name.
 grid_call <- function(dim, frequency, smooth) {
+  nx <- dim[1L]
+  ny <- dim[2L]
   switch(length(dim) - 1L,
-    .Call(if (smooth) `_nimbrel2_noise2dS_` else `_nimbrel2_noise2d_`,
-      dim[1L], dim[2L], frequency),
-    .Call(if (smooth) `_nimbrel2_noise3dS_` else `_nimbrel2_noise3d_`,
-      dim[1L], dim[2L], dim[3L], frequency),
-    .Call(if (smooth) `_nimbrel2_noise4dS_` else `_nimbrel2_noise4d_`,
-      dim[1L], dim[2L], dim[3L], dim[4L], frequency)
+    if (smooth) {
+      .Call(`_nimbrel2_noise2dS_`, nx, ny, frequency)
+    } else {
+      .Call(`_nimbrel2_noise2d_`, nx, ny, frequency)
+    },
+    if (smooth) {
+      .Call(`_nimbrel2_noise3dS_`, nx, ny, dim[3L], frequency)
+    } else {
+      .Call(`_nimbrel2_noise3d_`, nx, ny, dim[3L], frequency)
+    },
+    if (smooth) {
+      .Call(`_nimbrel2_noise4dS_`, nx, ny, dim[3L], dim[4L], frequency)
+    } else {
+      .Call(`_nimbrel2_noise4d_`, nx, ny, dim[3L], dim[4L], frequency)
+    }
   )
 }
 
