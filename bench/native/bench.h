@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "nimbrel.h"
+
 namespace bench {
 
 // Median wall time, in nanoseconds, of reps runs of fn() after one warm-up.
@@ -41,6 +43,81 @@ inline std::vector<double> points(size_t n, double range, uint64_t seed) {
 inline void keep(double x) {
     static volatile double sink;
     sink = x;
+}
+
+
+// ---- Shared by the per-variant benchmarks --------------------------------
+
+typedef double (*Fn2)(NimbrelEnv *, NimbrelGradients *, double, double);
+typedef double (*Fn3)(NimbrelEnv *, NimbrelGradients *, double, double, double);
+typedef double (*Fn4)(NimbrelEnv *, NimbrelGradients *, double, double, double, double);
+
+// The same pseudo-random points in [-500, 500) for every orientation.
+struct Coords {
+    std::vector<double> x, y, z, w;
+    explicit Coords(size_t n)
+        : x(points(n, 500.0, 1)), y(points(n, 500.0, 2)), z(points(n, 500.0, 3)),
+          w(points(n, 500.0, 4)) {}
+    size_t size() const { return x.size(); }
+};
+
+// Each orientation is timed through a template parameter, so the call is
+// direct, as in the package's own sampling loops.
+template <Fn2 F>
+double per_point2(NimbrelEnv *env, NimbrelGradients *g, const Coords &c) {
+    return median_ns([&] {
+        double sum = 0.0;
+        for (size_t i = 0; i < c.size(); i++) sum += F(env, g, c.x[i], c.y[i]);
+        keep(sum);
+    }) / c.size();
+}
+
+template <Fn3 F>
+double per_point3(NimbrelEnv *env, NimbrelGradients *g, const Coords &c) {
+    return median_ns([&] {
+        double sum = 0.0;
+        for (size_t i = 0; i < c.size(); i++) sum += F(env, g, c.x[i], c.y[i], c.z[i]);
+        keep(sum);
+    }) / c.size();
+}
+
+template <Fn4 F>
+double per_point4(NimbrelEnv *env, NimbrelGradients *g, const Coords &c) {
+    return median_ns([&] {
+        double sum = 0.0;
+        for (size_t i = 0; i < c.size(); i++) sum += F(env, g, c.x[i], c.y[i], c.z[i], c.w[i]);
+        keep(sum);
+    }) / c.size();
+}
+
+struct Row {
+    const char *name;
+    double ns;
+};
+
+// Nanoseconds to build a seeded environment and free it again, as every
+// grid call does.
+inline double build_ns(bool smooth) {
+    const int builds = 200;
+    return median_ns([&] {
+        for (int i = 0; i < builds; i++) {
+            NimbrelEnv *e = smooth ? initNimbrelS() : initNimbrel();
+            NimbrelGradients *s = smooth ? newNimbrelSGradients(e, i) : newNimbrelGradients(e, i);
+            keep(s->permGrad4[0].x);
+            freeNimbrelGradients(s);
+            if (smooth) freeNimbrelS(e); else freeNimbrel(e);
+        }
+    }) / builds;
+}
+
+template <size_t N>
+void report(const char *variant, size_t points, const Row (&rows)[N], const char *build_label,
+            double build) {
+    std::printf("\n### %s variant (%zu points in [-500, 500), median of 7)\n\n", variant, points);
+    std::printf("| function | ns/point |\n|---|---:|\n");
+    for (const Row &r : rows) std::printf("| %s | %.1f |\n", r.name, r.ns);
+    std::printf("\n| build and free | us |\n|---|---:|\n");
+    std::printf("| %s | %.1f |\n", build_label, build / 1000.0);
 }
 
 }  // namespace bench
