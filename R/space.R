@@ -5,10 +5,10 @@
 # opening another space runs the collector first; the threshold then
 # follows the number still open, so a program that really holds many
 # spaces does not pay for a collection on every call.
+min_threshold <- 64L
 spaces <- new.env(parent = emptyenv())
 spaces$open <- 0L
-spaces$threshold <- 64L
-spaces$min_threshold <- 64L
+spaces$threshold <- min_threshold
 
 collect_if_needed <- function() {
   if (spaces$open >= spaces$threshold) {
@@ -17,7 +17,7 @@ collect_if_needed <- function() {
     # when that frees little is the older garbage worth a full collection.
     gc(verbose = FALSE, full = FALSE)
     if (spaces$open >= spaces$threshold %/% 2L) gc(verbose = FALSE, full = TRUE)
-    spaces$threshold <- max(spaces$min_threshold, 2L * spaces$open)
+    spaces$threshold <- max(min_threshold, 2L * spaces$open)
   }
 }
 

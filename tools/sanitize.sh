@@ -32,6 +32,18 @@ failed_build() {
   echo "sanitizer $2: 0 passed, 1 failed"
 }
 
+# report SUITE LOG STATUS: prints the suite's log with its count line renamed
+# and returns non-zero when the suite failed, printed a sanitizer report, or
+# died without a count line.
+report() {
+  sed "s/^$1: /sanitizer $1: /" "$2"
+  if grep -qE "$REPORT" "$2" || { [ "$3" -ne 0 ] && ! grep -q "^$1: " "$2"; }; then
+    echo "sanitizer $1: 0 passed, 1 failed"
+    return 1
+  fi
+  return "$3"
+}
+
 # R package: built from the tarball, as tools/install.sh does, with the
 # sanitizer flags on every compile and link.
 cat > "$WORK/Makevars" <<EOF
@@ -54,13 +66,8 @@ if (Rscript tools/deps.R "$ROOT/.lib" cpp11 testthat &&
   LD_PRELOAD=$(gcc -print-file-name=libasan.so) \
   ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=32 UBSAN_OPTIONS=print_stacktrace=1 R_LIBS="$LIB:$R_LIBS" \
     Rscript tools/testthat.R > "$WORK/testthat.log" 2>&1
+  report testthat "$WORK/testthat.log" $?
   testthat_status=$?
-  sed 's/^testthat: /sanitizer testthat: /' "$WORK/testthat.log"
-  if grep -qE "$REPORT" "$WORK/testthat.log" ||
-     { [ "$testthat_status" -ne 0 ] && ! grep -q '^testthat: ' "$WORK/testthat.log"; }; then
-    echo "sanitizer testthat: 0 passed, 1 failed"
-    testthat_status=1
-  fi
 else
   failed_build "$WORK/install.log" testthat
 fi
@@ -71,13 +78,8 @@ if make -s -C tests/native CC=gcc CXX=g++ BUILD=build/asan FLAGS="-O1 -g $SAN" \
      build/asan/native_tests > "$WORK/native-build.log" 2>&1; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     tests/native/build/asan/native_tests > "$WORK/native.log" 2>&1
+  report native "$WORK/native.log" $?
   native_status=$?
-  sed 's/^native: /sanitizer native: /' "$WORK/native.log"
-  if grep -qE "$REPORT" "$WORK/native.log" ||
-     { [ "$native_status" -ne 0 ] && ! grep -q '^native: ' "$WORK/native.log"; }; then
-    echo "sanitizer native: 0 passed, 1 failed"
-    native_status=1
-  fi
 else
   failed_build "$WORK/native-build.log" native
 fi

@@ -16,23 +16,29 @@ using Eval2 = double (*)(NimbrelEnv *, NimbrelGradients *, double, double);
 using Eval3 = double (*)(NimbrelEnv *, NimbrelGradients *, double, double, double);
 using Eval4 = double (*)(NimbrelEnv *, NimbrelGradients *, double, double, double, double);
 
+// The sizes as the integer vector R keeps in a "dim" attribute.
+cpp11::writable::integers dim_vector(std::initializer_list<int> sizes) {
+    cpp11::writable::integers dims(sizes.size());
+    R_xlen_t i = 0;
+    for (int n : sizes) dims[i++] = n;
+    return dims;
+}
+
 // The number of elements of a grid with these sizes.  A negative or NA
-// size ends in R's own error for such a "dim" attribute; a grid of more
-// than 2147483647 elements, which int indices cannot address, is refused.
+// size ends in R's own error for such a "dim" attribute, raised on an empty
+// vector so nothing large is allocated first; a grid of more than
+// 2147483647 elements, which int indices cannot address, is refused.
 R_xlen_t element_count(std::initializer_list<int> sizes) {
     for (int n : sizes) {
         if (n < 0) {
-            cpp11::writable::integers dims(sizes.size());
-            R_xlen_t i = 0;
-            for (int m : sizes) dims[i++] = m;
             cpp11::sexp empty = cpp11::safe[Rf_allocVector](REALSXP, 0);
-            cpp11::safe[Rf_setAttrib](empty, R_DimSymbol, dims);
+            cpp11::safe[Rf_setAttrib](empty, R_DimSymbol, dim_vector(sizes));
         }
     }
-    uint64_t count = 1;
     for (int n : sizes) {
         if (n == 0) return 0;
     }
+    uint64_t count = 1;
     for (int n : sizes) {
         count *= (uint64_t)n;
         if (count > 2147483647u) {
@@ -72,10 +78,7 @@ cpp11::writable::doubles_matrix<> grid2(char type, int nx, int ny, double freq) 
 // A double vector with "dim" and then class "array", as R sees an array.
 cpp11::sexp new_array(R_xlen_t count, std::initializer_list<int> sizes) {
     cpp11::sexp result = cpp11::safe[Rf_allocVector](REALSXP, count);
-    cpp11::writable::integers dims(sizes.size());
-    R_xlen_t i = 0;
-    for (int n : sizes) dims[i++] = n;
-    cpp11::safe[Rf_setAttrib](result, R_DimSymbol, dims);
+    cpp11::safe[Rf_setAttrib](result, R_DimSymbol, dim_vector(sizes));
     cpp11::sexp cls = cpp11::safe[Rf_mkString]("array");
     cpp11::safe[Rf_setAttrib](result, R_ClassSymbol, cls);
     return result;

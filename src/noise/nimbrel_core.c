@@ -5,6 +5,7 @@
 
 #include "nimbrel_core.h"
 #include "nimbrel_fast.h"
+#include "nimbrel_inline.h"
 #include "nimbrel_smooth.h"
 #include "nimbrel_smooth_regions.h"
 
@@ -438,6 +439,5 @@ int32_t _fastFloor(double x) {
      * NaN) is undefined. */
     if (!(x >= -2147483648.0)) return INT32_MIN;
     if (x >= 2147483648.0) return INT32_MAX;
-    int32_t t = (int32_t)x;
-    return (double)t > x ? t - 1 : t;
+    return floor_i32(x);
 }

@@ -10,45 +10,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "nimbrel_inline.h"
 #include "nimbrel_smooth.h"
 #include "nimbrel_smooth_regions.h"
-
-/* True when floor(v) fits an int32_t; false for NaN and infinities too. */
-static inline int floorFits(double v)
-{
-    return v >= -2147483648.0 && v < 2147483648.0;
-}
-
-/* _fastFloor(v) for v accepted by floorFits, inline: a call to the
- * exported function costs more than the floor itself. */
-static inline int32_t floorInt(double v)
-{
-    int32_t t = (int32_t)v;
-    return t - ((double)t > v);
-}
-
-/* attn^4 when attn > 0, else 0.0.  Whether a kernel reaches the point
- * changes at random from point to point, so a branch around its term is
- * often mispredicted; adding the term dot * 0.0 = +-0.0 instead leaves the
- * sum exactly as it was, since the sum starts at +0.0 and a sum of doubles
- * is -0.0 only when both addends are.  Masking the bits keeps compilers
- * from turning the choice back into a branch. */
-static inline double falloff(double attn)
-{
-    uint64_t bits;
-    memcpy(&bits, &attn, sizeof bits);
-    bits &= (uint64_t)0 - (uint64_t)(attn > 0);
-    memcpy(&attn, &bits, sizeof bits);
-    double a2 = attn * attn;
-    return a2 * a2;
-}
-
-/* Lattice coordinate plus offset, wrapping like two's complement; only the
- * low 11 bits are used, so the wrap never changes a hash. */
-static inline uint32_t wrapAdd(int32_t a, int32_t b)
-{
-    return (uint32_t)a + (uint32_t)b;
-}
 
 /* ------------------------------------------------------------------ 2D */
 
@@ -95,13 +59,13 @@ SLatticePoint2D **_newSLatticePoint2DConstArray(void)
 static inline double noiseS2Base(const NimbrelEnv *env, const NimbrelGradients *grads,
                                  double xs, double ys)
 {
-    if (!(floorFits(xs) && floorFits(ys))) return 0.0;
+    if (!(floor_fits(xs) && floor_fits(ys))) return 0.0;
 
     SLatticePoint2D **lookup = (SLatticePoint2D **)env->lookup2D;
     const int16_t *perm = grads->perm;
     const Grad2 *permGrad2 = grads->permGrad2;
 
-    int32_t xsb = floorInt(xs), ysb = floorInt(ys);
+    int32_t xsb = floor_i32(xs), ysb = floor_i32(ys);
     double xsi = xs - (double)xsb, ysi = ys - (double)ysb;
 
     /* s: which triangle of the cell; a, b: which two further vertices. */
@@ -122,7 +86,7 @@ static inline double noiseS2Base(const NimbrelEnv *env, const NimbrelGradients *
         const SLatticePoint2D *p = lookup[first + k];
         double dx = p->dx + dx0, dy = p->dy + dy0;
         double a4 = falloff((0.6666666666666666 - dx * dx) - dy * dy);
-        uint32_t slot = perm[wrapAdd(p->cx, xsb) & 2047] ^ (wrapAdd(p->cy, ysb) & 2047);
+        int slot = perm[hash_coord(xsb, p->cx)] ^ hash_coord(ysb, p->cy);
         Grad2 g = permGrad2[slot];
         value = value + (dx * g.x + dy * g.y) * a4;
     }
@@ -245,13 +209,13 @@ void freeLatticePointS3DArray(SLatticePoint3D **heads)
 static inline double noiseS3BCC(const NimbrelEnv *env, const NimbrelGradients *grads,
                                 double xr, double yr, double zr)
 {
-    if (!(floorFits(xr) && floorFits(yr) && floorFits(zr))) return 0.0;
+    if (!(floor_fits(xr) && floor_fits(yr) && floor_fits(zr))) return 0.0;
 
     SLatticePoint3D **lookup = (SLatticePoint3D **)env->lookup3D;
     const int16_t *perm = grads->perm;
     const Grad3 *permGrad3 = grads->permGrad3;
 
-    int32_t xrb = floorInt(xr), yrb = floorInt(yr), zrb = floorInt(zr);
+    int32_t xrb = floor_i32(xr), yrb = floor_i32(yr), zrb = floor_i32(zr);
     double xri = xr - (double)xrb, yri = yr - (double)yrb, zri = zr - (double)zrb;
 
     /* Adding 0.5 and truncating puts a fraction of exactly 0.5, and the
@@ -266,8 +230,8 @@ static inline double noiseS3BCC(const NimbrelEnv *env, const NimbrelGradients *g
         if (attn < 0) {
             c = c->nextOnFailure;
         } else {
-            uint32_t slot = perm[perm[wrapAdd(c->cx, xrb) & 2047] ^ (wrapAdd(c->cy, yrb) & 2047)]
-                            ^ (wrapAdd(c->cz, zrb) & 2047);
+            int slot = perm[perm[hash_coord(xrb, c->cx)] ^ hash_coord(yrb, c->cy)]
+                            ^ hash_coord(zrb, c->cz);
             Grad3 g = permGrad3[slot];
             double a2 = attn * attn, a4 = a2 * a2;
             value = value + ((dxr * g.x + dyr * g.y) + dzr * g.z) * a4;
@@ -422,13 +386,13 @@ static inline double noiseS4Base(const NimbrelEnv *env, const NimbrelGradients *
                                  double xs, double ys, double zs, double ws)
 {
     /* The region index floors four times each coordinate. */
-    if (!(floorFits(xs * 4.0) && floorFits(ys * 4.0) && floorFits(zs * 4.0) && floorFits(ws * 4.0)))
+    if (!(floor_fits(xs * 4.0) && floor_fits(ys * 4.0) && floor_fits(zs * 4.0) && floor_fits(ws * 4.0)))
         return 0.0;
 
     const int16_t *perm = grads->perm;
     const Grad4 *permGrad4 = grads->permGrad4;
 
-    int32_t bx = floorInt(xs), by = floorInt(ys), bz = floorInt(zs), bw = floorInt(ws);
+    int32_t bx = floor_i32(xs), by = floor_i32(ys), bz = floor_i32(zs), bw = floor_i32(ws);
     double rx = xs - (double)bx, ry = ys - (double)by, rz = zs - (double)bz, rw = ws - (double)bw;
 
     double t = (((rx + ry) + rz) + rw) * -0.138196601125011;
@@ -438,10 +402,10 @@ static inline double noiseS4Base(const NimbrelEnv *env, const NimbrelGradients *
     rw = rw + t;
 
     /* Quarter of the cell along each axis, from the skewed input itself. */
-    uint32_t region = ((uint32_t)floorInt(xs * 4.0) & 3)
-                      | (((uint32_t)floorInt(ys * 4.0) & 3) << 2)
-                      | (((uint32_t)floorInt(zs * 4.0) & 3) << 4)
-                      | (((uint32_t)floorInt(ws * 4.0) & 3) << 6);
+    uint32_t region = ((uint32_t)floor_i32(xs * 4.0) & 3)
+                      | (((uint32_t)floor_i32(ys * 4.0) & 3) << 2)
+                      | (((uint32_t)floor_i32(zs * 4.0) & 3) << 4)
+                      | (((uint32_t)floor_i32(ws * 4.0) & 3) << 6);
     const Vect e = env->lookup4D[region];
 
     double value = 0.0;
@@ -449,9 +413,9 @@ static inline double noiseS4Base(const NimbrelEnv *env, const NimbrelGradients *
         const SLatticePoint4D *v = &e.points[i];
         double ox = v->dx + rx, oy = v->dy + ry, oz = v->dz + rz, ow = v->dw + rw;
         double a4 = falloff((((0.8 - ox * ox) - oy * oy) - oz * oz) - ow * ow);
-        uint32_t slot = perm[perm[perm[wrapAdd(v->cx, bx) & 2047] ^ (wrapAdd(v->cy, by) & 2047)]
-                             ^ (wrapAdd(v->cz, bz) & 2047)]
-                        ^ (wrapAdd(v->cw, bw) & 2047);
+        int slot = perm[perm[perm[hash_coord(bx, v->cx)] ^ hash_coord(by, v->cy)]
+                             ^ hash_coord(bz, v->cz)]
+                        ^ hash_coord(bw, v->cw);
         Grad4 g = permGrad4[slot];
         value = value + (((ox * g.x + oy * g.y) + oz * g.z) + ow * g.w) * a4;
     }
