@@ -55,7 +55,7 @@ build() {
       -DFUZZ_TARGET="\"$t\"" -I"$ROOT/src/noise" -I"$ROOT/fuzz" \
       "$ROOT/fuzz/fuzz_noise.cpp" fuzzed/*.o plain/*.o -o "fuzz_$t"
   done
-  clang++-14 -std=c++17 -O1 -I"$ROOT/fuzz" "$ROOT/fuzz/seeds.cpp" -o make_seeds
+  clang++-14 -std=c++17 -O1 -I"$ROOT/src/noise" -I"$ROOT/fuzz" "$ROOT/fuzz/seeds.cpp" -o make_seeds
   ./make_seeds seeds > /dev/null
 }
 if ! (build) > "$WORK/build.log" 2>&1; then

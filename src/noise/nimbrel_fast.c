@@ -8,6 +8,7 @@
 #include "nimbrel_fast.h"
 #include "nimbrel_inline.h"
 #include "nimbrel_fast_internal.h"
+#include "nimbrel_maps.h"
 
 /* ---- Shared helpers ------------------------------------------------------ */
 
@@ -19,16 +20,7 @@ static inline int32_t add_wrap(int32_t x, uint32_t y) {
 /* ---- 2D ------------------------------------------------------------------ */
 
 LatticePoint2D *_newLatticePoint2D(int32_t cx, int32_t cy) {
-    LatticePoint2D *p = malloc(sizeof *p);
-    if (!p) return NULL;
-    /* Sums and negations of the integers are done in double, where they are
-     * exact and cannot overflow; 0.0 - v is double(-v), zero's sign included. */
-    double s = ((double)cx + (double)cy) * -0.211324865405187;
-    p->cx = cx;
-    p->cy = cy;
-    p->dx = (0.0 - (double)cx) - s;
-    p->dy = (0.0 - (double)cy) - s;
-    return p;
+    return nimbrel_new_point2(cx, cy);
 }
 
 LatticePoint2D **_newLatticePoint2DConstArray(void) {
@@ -86,32 +78,21 @@ double _noise2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double 
 }
 
 double noise2(NimbrelEnv *env, NimbrelGradients *grads, double x, double y) {
-    double s = (x + y) * 0.366025403784439;
-    return noise2_base(env, grads, x + s, y + s);
+    double xs, ys;
+    NIMBREL_MAP2(double, x, y, xs, ys);
+    return noise2_base(env, grads, xs, ys);
 }
 
 double noise2_XBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y) {
-    double xx = x * 0.7071067811865476;
-    double yy = y * 1.224744871380249;
-    return noise2_base(env, grads, yy + xx, yy - xx);
+    double xs, ys;
+    NIMBREL_MAP2_XBEFOREY(double, x, y, xs, ys);
+    return noise2_base(env, grads, xs, ys);
 }
 
 /* ---- 3D ------------------------------------------------------------------ */
 
 LatticePoint3D *_newLatticePoint3D(int32_t x, int32_t y, int32_t z, int32_t lattice) {
-    LatticePoint3D *p = malloc(sizeof *p);
-    if (!p) return NULL;
-    double h = (double)lattice * 0.5;
-    uint32_t offset = (uint32_t)lattice * 1024u;
-    p->dx = (0.0 - (double)x) + h;
-    p->dy = (0.0 - (double)y) + h;
-    p->dz = (0.0 - (double)z) + h;
-    p->cx = add_wrap(x, offset);
-    p->cy = add_wrap(y, offset);
-    p->cz = add_wrap(z, offset);
-    p->nextOnFailure = NULL;
-    p->nextOnSuccess = NULL;
-    return p;
+    return nimbrel_new_point3(x, y, z, lattice);
 }
 
 /* The chain for octant i: the nearest corner, the cell centre, the three
@@ -159,12 +140,8 @@ LatticePoint3D **_newLatticePoint3DConstArray(void) {
     return heads;
 }
 
-/* Deepest record first; the failure links reach every record of a chain
- * exactly once, whereas success links share targets. */
 void freeLatticePoint(LatticePoint3D *head) {
-    if (!head) return;
-    freeLatticePoint(head->nextOnFailure);
-    free(head);
+    nimbrel_free_chain(head);
 }
 
 void freeLatticePoint3DArray(LatticePoint3D **heads) {
@@ -211,22 +188,21 @@ double _noise3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double y
 }
 
 double noise3_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) {
-    double r = ((x + y) + z) * 0.6666666666666666;
-    return noise3_bcc(env, grads, r - x, r - y, r - z);
+    double xr, yr, zr;
+    NIMBREL_MAP3_CLASSIC(double, x, y, z, xr, yr, zr);
+    return noise3_bcc(env, grads, xr, yr, zr);
 }
 
 double noise3_XYBeforeZ(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) {
-    double xy = x + y;
-    double s2 = xy * -0.211324865405187;
-    double zz = z * 0.577350269189626;
-    return noise3_bcc(env, grads, (x + s2) - zz, (y + s2) - zz, xy * 0.577350269189626 + zz);
+    double xr, yr, zr;
+    NIMBREL_MAP3_PLANE(double, x, y, z, xr, yr, zr);
+    return noise3_bcc(env, grads, xr, yr, zr);
 }
 
 double noise3_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) {
-    double xz = x + z;
-    double s2 = xz * -0.211324865405187;
-    double yy = y * 0.577350269189626;
-    return noise3_bcc(env, grads, (x + s2) - yy, xz * 0.577350269189626 + yy, (z + s2) - yy);
+    double xr, yr, zr;
+    NIMBREL_MAP3_PLANE(double, x, z, y, xr, zr, yr);
+    return noise3_bcc(env, grads, xr, yr, zr);
 }
 
 /* ---- 4D ------------------------------------------------------------------ */
@@ -407,32 +383,28 @@ double nimbrel_fast_noise4_walk(NimbrelEnv *env, NimbrelGradients *grads, double
 
 double noise4_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
                       double w) {
-    double s = (((x + y) + z) + w) * -0.138196601125011;
-    return _noise4_Base(env, grads, x + s, y + s, z + s, w + s);
+    double xs, ys, zs, ws;
+    NIMBREL_MAP4_CLASSIC(double, NIMBREL_F4_CLASSIC, x, y, z, w, xs, ys, zs, ws);
+    return _noise4_Base(env, grads, xs, ys, zs, ws);
 }
 
 double noise4_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
                          double w) {
-    double xy = x + y;
-    double zw = z + w;
-    double s2 = (-0.17827565795139938 * xy) + (0.21562339328884284 * zw);
-    double t2 = (zw * -0.4039497625802071) + (xy * -0.3751990830100753);
-    return _noise4_Base(env, grads, x + s2, y + s2, z + t2, w + t2);
+    double xs, ys, zs, ws;
+    NIMBREL_MAP4_PLANE(double, F, x, y, z, w, xs, ys, zs, ws);
+    return _noise4_Base(env, grads, xs, ys, zs, ws);
 }
 
 double noise4_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
                          double w) {
-    double xz = x + z;
-    double yw = y + w;
-    double s2 = (-0.17827565795139938 * xz) + (0.21562339328884284 * yw);
-    double t2 = (yw * -0.4039497625802071) + (xz * -0.3751990830100753);
-    return _noise4_Base(env, grads, x + s2, y + t2, z + s2, w + t2);
+    double xs, ys, zs, ws;
+    NIMBREL_MAP4_PLANE(double, F, x, z, y, w, xs, zs, ys, ws);
+    return _noise4_Base(env, grads, xs, ys, zs, ws);
 }
 
 double noise4_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
                          double w) {
-    double xyz = (x + y) + z;
-    double ww = w * 0.2236067977499788;
-    double s2 = (xyz * -0.16666666666666666) + ww;
-    return _noise4_Base(env, grads, x + s2, y + s2, z + s2, (xyz * -0.5) + ww);
+    double xs, ys, zs, ws;
+    NIMBREL_MAP4_XYZBEFOREW(double, F, x, y, z, w, xs, ys, zs, ws);
+    return _noise4_Base(env, grads, xs, ys, zs, ws);
 }

@@ -106,17 +106,13 @@
 
 #include <stdint.h>
 #include "nimbrel_core.h"
+#include "nimbrel_lattice.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* 2D */
-typedef struct LatticePoint2D {
-    int32_t cx, cy;
-    double dx, dy;
-} LatticePoint2D;
-
+/* 2D (LatticePoint2D is in nimbrel_lattice.h) */
 LatticePoint2D *_newLatticePoint2D(int32_t cx, int32_t cy);
 LatticePoint2D **_newLatticePoint2DConstArray(void);
 void freeLatticePoint2DArray(LatticePoint2D **points, int32_t count);
@@ -125,14 +121,7 @@ double _noise2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double 
 double noise2(NimbrelEnv *env, NimbrelGradients *grads, double x, double y);
 double noise2_XBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y);
 
-/* 3D */
-typedef struct LatticePoint3D {
-    double dx, dy, dz;
-    int32_t cx, cy, cz;
-    struct LatticePoint3D *nextOnFailure;
-    struct LatticePoint3D *nextOnSuccess;
-} LatticePoint3D;
-
+/* 3D (LatticePoint3D is in nimbrel_lattice.h) */
 LatticePoint3D *_newLatticePoint3D(int32_t x, int32_t y, int32_t z, int32_t lattice);
 LatticePoint3D **_newLatticePoint3DConstArray(void);
 void freeLatticePoint(LatticePoint3D *head);

@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "nimbrel_inline.h"
+#include "nimbrel_maps.h"
 #include "nimbrel_smooth.h"
 #include "nimbrel_smooth_regions.h"
 
@@ -30,14 +31,7 @@ static const int8_t regionVertices2D[32][2] = {
 
 SLatticePoint2D *_newSLatticePoint2D(int32_t cx, int32_t cy)
 {
-    SLatticePoint2D *p = malloc(sizeof *p);
-    if (p == NULL) return NULL;
-    double t = ((double)cx + (double)cy) * -0.211324865405187;
-    p->cx = cx;
-    p->cy = cy;
-    p->dx = (0.0 - (double)cx) - t;
-    p->dy = (0.0 - (double)cy) - t;
-    return p;
+    return nimbrel_new_point2(cx, cy);
 }
 
 SLatticePoint2D **_newSLatticePoint2DConstArray(void)
@@ -100,15 +94,16 @@ double _noiseS2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double
 
 double noiseS2(NimbrelEnv *env, NimbrelGradients *grads, double x, double y)
 {
-    double s = (x + y) * 0.366025403784439;
-    return noiseS2Base(env, grads, x + s, y + s);
+    double xs, ys;
+    NIMBREL_MAP2(double, x, y, xs, ys);
+    return noiseS2Base(env, grads, xs, ys);
 }
 
 double noiseS2_XBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y)
 {
-    double xx = x * 0.7071067811865476;
-    double yy = y * 1.224744871380249;
-    return noiseS2Base(env, grads, xx + yy, yy - xx);
+    double xs, ys;
+    NIMBREL_MAP2_XBEFOREY(double, x, y, xs, ys);
+    return noiseS2Base(env, grads, xs, ys);
 }
 
 /* ------------------------------------------------------------------ 3D */
@@ -121,17 +116,7 @@ static const uint8_t nextOnSuccess3D[14] = { 2, 3, 6, 5, 7, 7, 10, 9, 11, 11, 14
 
 SLatticePoint3D *_newSLatticePoint3D(int32_t i, int32_t j, int32_t k, int32_t h)
 {
-    SLatticePoint3D *p = malloc(sizeof *p);
-    if (p == NULL) return NULL;
-    p->dx = (0.0 - (double)i) + (double)h * 0.5;
-    p->dy = (0.0 - (double)j) + (double)h * 0.5;
-    p->dz = (0.0 - (double)k) + (double)h * 0.5;
-    p->cx = (int32_t)((uint32_t)i + (uint32_t)h * 1024u);
-    p->cy = (int32_t)((uint32_t)j + (uint32_t)h * 1024u);
-    p->cz = (int32_t)((uint32_t)k + (uint32_t)h * 1024u);
-    p->nextOnFailure = NULL;
-    p->nextOnSuccess = NULL;
-    return p;
+    return nimbrel_new_point3(i, j, k, h);
 }
 
 /* The fourteen candidates of octant (x0, y0, z0), linked; NULL when out of
@@ -188,14 +173,9 @@ SLatticePoint3D **_newSLatticePoint3DConstArray(void)
     return heads;
 }
 
-/* The failure links visit every node of a chain exactly once. */
 void freeLatticePointS(SLatticePoint3D *head)
 {
-    while (head != NULL) {
-        SLatticePoint3D *next = head->nextOnFailure;
-        free(head);
-        head = next;
-    }
+    nimbrel_free_chain(head);
 }
 
 void freeLatticePointS3DArray(SLatticePoint3D **heads)
@@ -248,24 +228,23 @@ double _noiseS3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double 
 
 double noiseS3_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z)
 {
-    double r = ((x + y) + z) * 0.6666666666666666;
-    return noiseS3BCC(env, grads, r - x, r - y, r - z);
+    double xr, yr, zr;
+    NIMBREL_MAP3_CLASSIC(double, x, y, z, xr, yr, zr);
+    return noiseS3BCC(env, grads, xr, yr, zr);
 }
 
 double noiseS3_XYBeforeZ(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z)
 {
-    double xy = x + y;
-    double s2 = xy * -0.211324865405187;
-    double zz = z * 0.577350269189626;
-    return noiseS3BCC(env, grads, (x + s2) - zz, (y + s2) - zz, xy * 0.577350269189626 + zz);
+    double xr, yr, zr;
+    NIMBREL_MAP3_PLANE(double, x, y, z, xr, yr, zr);
+    return noiseS3BCC(env, grads, xr, yr, zr);
 }
 
 double noiseS3_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z)
 {
-    double xz = x + z;
-    double s2 = xz * -0.211324865405187;
-    double yy = y * 0.577350269189626;
-    return noiseS3BCC(env, grads, (x + s2) - yy, xz * 0.577350269189626 + yy, (z + s2) - yy);
+    double xr, yr, zr;
+    NIMBREL_MAP3_PLANE(double, x, z, y, xr, zr, yr);
+    return noiseS3BCC(env, grads, xr, yr, zr);
 }
 
 /* ------------------------------------------------------------------ 4D */
@@ -431,33 +410,31 @@ double _noiseS4_Base(NimbrelEnv *env, NimbrelGradients *grads,
 double noiseS4_Classic(NimbrelEnv *env, NimbrelGradients *grads,
                        double x, double y, double z, double w)
 {
-    double s = (((x + y) + z) + w) * 0.309016994374947;
-    return noiseS4Base(env, grads, x + s, y + s, z + s, w + s);
+    double xs, ys, zs, ws;
+    NIMBREL_MAP4_CLASSIC(double, NIMBREL_S4_CLASSIC, x, y, z, w, xs, ys, zs, ws);
+    return noiseS4Base(env, grads, xs, ys, zs, ws);
 }
 
 double noiseS4_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads,
                           double x, double y, double z, double w)
 {
-    double xy = x + y, zw = z + w;
-    double s2 = (-0.2852251398743488 * xy) + (0.8389706547061143 * zw);
-    double t2 = (zw * 0.21939749883706436) + (xy * -0.48214856493302477);
-    return noiseS4Base(env, grads, x + s2, y + s2, z + t2, w + t2);
+    double xs, ys, zs, ws;
+    NIMBREL_MAP4_PLANE(double, S, x, y, z, w, xs, ys, zs, ws);
+    return noiseS4Base(env, grads, xs, ys, zs, ws);
 }
 
 double noiseS4_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads,
                           double x, double y, double z, double w)
 {
-    double xz = x + z, yw = y + w;
-    double s2 = (-0.2852251398743488 * xz) + (0.8389706547061143 * yw);
-    double t2 = (yw * 0.21939749883706436) + (xz * -0.48214856493302477);
-    return noiseS4Base(env, grads, x + s2, y + t2, z + s2, w + t2);
+    double xs, ys, zs, ws;
+    NIMBREL_MAP4_PLANE(double, S, x, z, y, w, xs, zs, ys, ws);
+    return noiseS4Base(env, grads, xs, ys, zs, ws);
 }
 
 double noiseS4_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads,
                           double x, double y, double z, double w)
 {
-    double xyz = (x + y) + z;
-    double ww = w * 1.118033988749894;
-    double s2 = (xyz * -0.16666666666666666) + ww;
-    return noiseS4Base(env, grads, x + s2, y + s2, z + s2, (xyz * -0.5) + ww);
+    double xs, ys, zs, ws;
+    NIMBREL_MAP4_XYZBEFOREW(double, S, x, y, z, w, xs, ys, zs, ws);
+    return noiseS4Base(env, grads, xs, ys, zs, ws);
 }

@@ -110,17 +110,14 @@
 
 #include <stdint.h>
 #include "nimbrel_core.h"
+#include "nimbrel_lattice.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* 2D */
-typedef struct SLatticePoint2D {
-    int32_t cx, cy;
-    double dx, dy;
-} SLatticePoint2D;
-
+/* 2D (SLatticePoint2D, the fast variant's LatticePoint2D, is in
+ * nimbrel_lattice.h) */
 SLatticePoint2D *_newSLatticePoint2D(int32_t cx, int32_t cy);
 SLatticePoint2D **_newSLatticePoint2DConstArray(void);
 
@@ -128,14 +125,8 @@ double _noiseS2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double
 double noiseS2(NimbrelEnv *env, NimbrelGradients *grads, double x, double y);
 double noiseS2_XBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y);
 
-/* 3D */
-typedef struct SLatticePoint3D {
-    double dx, dy, dz;
-    int32_t cx, cy, cz;
-    struct SLatticePoint3D *nextOnFailure;
-    struct SLatticePoint3D *nextOnSuccess;
-} SLatticePoint3D;
-
+/* 3D (SLatticePoint3D, the fast variant's LatticePoint3D, is in
+ * nimbrel_lattice.h) */
 SLatticePoint3D *_newSLatticePoint3D(int32_t i, int32_t j, int32_t k, int32_t h);
 SLatticePoint3D **_newSLatticePoint3DConstArray(void);
 void freeLatticePointS(SLatticePoint3D *head);
