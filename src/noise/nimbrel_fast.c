@@ -211,21 +211,12 @@ LatticePoint4D *_newLatticePoint4D(int32_t a, int32_t b, int32_t c, int32_t d) {
     LatticePoint4D *p = malloc(sizeof *p);
     if (!p) return NULL;
     double da = (double)a, db = (double)b, dc = (double)c, dd = (double)d;
-    /* Integer sums and negations in double, as in _newLatticePoint2D. */
-    double k = (((da + db) + dc) + dd) * 0.309016994374947;
-    p->cx = add_wrap(a, 409u);
-    p->cy = add_wrap(b, 409u);
-    p->cz = add_wrap(c, 409u);
-    p->cw = add_wrap(d, 409u);
-    p->dx = (0.0 - da) - k;
-    p->dy = (0.0 - db) - k;
-    p->dz = (0.0 - dc) - k;
-    p->dw = (0.0 - dd) - k;
-    p->stepX = 0.2 - da;
-    p->stepY = 0.2 - db;
-    p->stepZ = 0.2 - dc;
-    p->stepW = 0.2 - dd;
-    p->stepUnskew = ((((0.8 - da) - db) - dc) - dd) * 0.309016994374947;
+    p->cx = add_wrap(a, NIMBREL_F4_HASH_OFFSET);
+    p->cy = add_wrap(b, NIMBREL_F4_HASH_OFFSET);
+    p->cz = add_wrap(c, NIMBREL_F4_HASH_OFFSET);
+    p->cw = add_wrap(d, NIMBREL_F4_HASH_OFFSET);
+    NIMBREL_F4_VERTEX(double, da, db, dc, dd, p->dx, p->dy, p->dz, p->dw, p->stepX, p->stepY,
+                      p->stepZ, p->stepW, p->stepUnskew);
     return p;
 }
 
@@ -251,9 +242,7 @@ void freeLatticePoint4DArray(LatticePoint4D **points, int32_t count) {
 /* How the walk starts, by the pair score that wins and its sign: the
  * pair's vertex code, the axes e (the later) and f left out of the pair,
  * and the codes that add e's or f's axis to the pair.  Axes: 0 x .. 3 w. */
-static const struct {
-    int pair, e, f, extE, extF;
-} start4[6] = {
+const NimbrelStart4 nimbrel_start4[6] = {
     {3, 3, 2, 11, 7},   /* p0 > 0: x, y */
     {12, 1, 0, 14, 13}, /* p0 <= 0: z, w */
     {5, 3, 1, 13, 7},   /* p1 > 0: x, z */
@@ -278,17 +267,17 @@ static int start_code(const double r[4], double t) {
     else
         row = p2 > 0 ? 4 : 5;
 
-    double e = r[start4[row].e], f = r[start4[row].f];
+    double e = r[nimbrel_start4[row].e], f = r[nimbrel_start4[row].f];
     double big, small;
     int ext;
     if (e > f) {
-        big = e, small = f, ext = start4[row].extE;
+        big = e, small = f, ext = nimbrel_start4[row].extE;
     } else {
-        big = f, small = e, ext = start4[row].extF;
+        big = f, small = e, ext = nimbrel_start4[row].extF;
     }
 
     if (big + t > 3.0) return t + small > 4.0 ? 15 : ext;
-    return start4[row].pair;
+    return nimbrel_start4[row].pair;
 }
 
 /* Vertex code in the next copy: the single-axis corner of the largest

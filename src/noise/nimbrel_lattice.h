@@ -54,6 +54,37 @@ static inline int32_t nimbrel_hash3(int32_t v, int32_t h) {
     return (int32_t)((uint32_t)v + (uint32_t)h * 1024u);
 }
 
+/* The fast variant hashes its 4D corners 409 further along every axis
+ * for each copy of the lattice the walk passes through. */
+#define NIMBREL_F4_HASH_OFFSET 409
+
+/* The offsets and steps of the fast variant's 4D corner (a, b, c, d),
+ * each 0 or 1, given as doubles; and the offsets of the smooth variant's
+ * 4D vertex (a, b, c, d), each -1 to 2.  Macros over the number type T,
+ * so the builders and the batch kernels compute them alike. */
+#define NIMBREL_F4_VERTEX(T, da, db, dc, dd, dx, dy, dz, dw, sx, sy, sz, sw, su) \
+    do {                                                                        \
+        T k_ = ((((da) + (db)) + (dc)) + (dd)) * 0.309016994374947;              \
+        (dx) = (0.0 - (da)) - k_;                                               \
+        (dy) = (0.0 - (db)) - k_;                                               \
+        (dz) = (0.0 - (dc)) - k_;                                               \
+        (dw) = (0.0 - (dd)) - k_;                                               \
+        (sx) = 0.2 - (da);                                                      \
+        (sy) = 0.2 - (db);                                                      \
+        (sz) = 0.2 - (dc);                                                      \
+        (sw) = 0.2 - (dd);                                                      \
+        (su) = ((((0.8 - (da)) - (db)) - (dc)) - (dd)) * 0.309016994374947;      \
+    } while (0)
+
+#define NIMBREL_S4_VERTEX(T, da, db, dc, dd, dx, dy, dz, dw)                    \
+    do {                                                                        \
+        T k_ = ((((da) + (db)) + (dc)) + (dd)) * -0.138196601125011;             \
+        (dx) = (0.0 - (da)) - k_;                                               \
+        (dy) = (0.0 - (db)) - k_;                                               \
+        (dz) = (0.0 - (dc)) - k_;                                               \
+        (dw) = (0.0 - (dd)) - k_;                                               \
+    } while (0)
+
 LatticePoint2D *nimbrel_new_point2(int32_t cx, int32_t cy);
 LatticePoint3D *nimbrel_new_point3(int32_t x, int32_t y, int32_t z, int32_t h);
 

@@ -251,15 +251,12 @@ double noiseS3_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, dou
 
 static void setSLatticePoint4D(SLatticePoint4D *p, int32_t a, int32_t b, int32_t c, int32_t d)
 {
-    double k = ((((double)a + (double)b) + (double)c) + (double)d) * -0.138196601125011;
     p->cx = a;
     p->cy = b;
     p->cz = c;
     p->cw = d;
-    p->dx = (0.0 - (double)a) - k;
-    p->dy = (0.0 - (double)b) - k;
-    p->dz = (0.0 - (double)c) - k;
-    p->dw = (0.0 - (double)d) - k;
+    NIMBREL_S4_VERTEX(double, (double)a, (double)b, (double)c, (double)d, p->dx, p->dy, p->dz,
+                      p->dw);
 }
 
 SLatticePoint4D *_newSLatticePoint4D(int32_t a, int32_t b, int32_t c, int32_t d)

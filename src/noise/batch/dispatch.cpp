@@ -1,0 +1,156 @@
+#include "../fp_strict.h"
+// dispatch.cpp - the batch functions: the kernel chosen for the processor
+#include <atomic>
+#include <string.h>
+
+#include "../nimbrel.h"
+#include "target.h"
+
+namespace nimbrel {
+
+namespace {
+
+// The kernels from the slowest to the fastest, each with the test of the
+// processor features it needs.
+struct Level {
+    const BatchTarget *target;
+    bool (*supported)();
+};
+
+bool always() { return true; }
+
+#ifdef NIMBREL_X86_KERNELS
+bool has_avx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+bool has_avx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+}
+const Level levels[] = {{&scalar_kernels::target, always},
+                        {&avx2_kernels::target, has_avx2},
+                        {&avx512_kernels::target, has_avx512}};
+#else
+const Level levels[] = {{&scalar_kernels::target, always}};
+#endif
+const int level_count = sizeof levels / sizeof levels[0];
+
+std::atomic<const BatchTarget *> current{nullptr};
+
+// The best supported kernel at or below level `top`.
+const BatchTarget *best_up_to(int top) {
+    for (int k = top; k > 0; k--) {
+        if (levels[k].supported()) return levels[k].target;
+    }
+    return levels[0].target;
+}
+
+const BatchTarget *target() {
+    const BatchTarget *t = current.load(std::memory_order_acquire);
+    if (!t) {
+        t = best_up_to(level_count - 1);
+        current.store(t, std::memory_order_release);
+    }
+    return t;
+}
+
+// The per-point evaluators, for a process that cannot build the flat
+// tables; each takes the point's coordinates as an array.
+double point(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *g, const double *p) {
+    switch (fn) {
+#define NIMBREL_POINT_2(ID, f) \
+    case ID:                   \
+        return f(env, g, p[0], p[1]);
+#define NIMBREL_POINT_3(ID, f) \
+    case ID:                   \
+        return f(env, g, p[0], p[1], p[2]);
+#define NIMBREL_POINT_4(ID, f) \
+    case ID:                   \
+        return f(env, g, p[0], p[1], p[2], p[3]);
+#define NIMBREL_POINT(ID, f, dims) NIMBREL_POINT_##dims(ID, f)
+        NIMBREL_BATCH_LIST(NIMBREL_POINT)
+#undef NIMBREL_POINT
+#undef NIMBREL_POINT_2
+#undef NIMBREL_POINT_3
+#undef NIMBREL_POINT_4
+        default:
+            return 0.0;
+    }
+}
+
+const int dims_of[NIMBREL_BATCH_COUNT] = {
+#define NIMBREL_DIMS(ID, f, dims) dims,
+    NIMBREL_BATCH_LIST(NIMBREL_DIMS)
+#undef NIMBREL_DIMS
+};
+
+}  // namespace
+
+}  // namespace nimbrel
+
+using namespace nimbrel;
+
+extern "C" {
+
+const char *nimbrel_simd_select(const char *name) {
+    int top = level_count - 1;
+    if (name && strcmp(name, "auto") != 0) {
+        static const char *const names[] = {"scalar", "avx2", "avx512"};
+        top = -1;
+        for (int k = 0; k < 3; k++) {
+            if (strcmp(name, names[k]) == 0) top = k < level_count ? k : level_count - 1;
+        }
+        if (top < 0) return NULL;
+    }
+    const BatchTarget *t = best_up_to(top);
+    current.store(t, std::memory_order_release);
+    return t->name;
+}
+
+const char *nimbrel_simd_name(void) { return target()->name; }
+
+int nimbrel_batch_dims(NimbrelBatchFn fn) {
+    return (unsigned)fn < NIMBREL_BATCH_COUNT ? dims_of[fn] : 0;
+}
+
+void nimbrel_batch(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
+                   const double *const *coords, double *out, size_t n) {
+    if ((unsigned)fn >= NIMBREL_BATCH_COUNT || n == 0) return;
+    const FlatTables *tables = nimbrel_flat();
+    if (!tables) {
+        int dims = dims_of[fn];
+        for (size_t i = 0; i < n; i++) {
+            double p[4];
+            for (int d = 0; d < dims; d++) p[d] = coords[d][i];
+            out[i] = point(fn, env, grads, p);
+        }
+        return;
+    }
+    Ctx c = {env, grads, grads->perm, grads->permGrad2, grads->permGrad3, grads->permGrad4, tables};
+    target()->kernel[fn](c, coords, out, n);
+}
+
+#define NIMBREL_BATCH_2(ID, f)                                                                 \
+    void f##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x, const double *y, \
+                   double *out, size_t n) {                                                    \
+        const double *coords[2] = {x, y};                                                      \
+        nimbrel_batch(ID, env, grads, coords, out, n);                                         \
+    }
+#define NIMBREL_BATCH_3(ID, f)                                                                 \
+    void f##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x, const double *y, \
+                   const double *z, double *out, size_t n) {                                   \
+        const double *coords[3] = {x, y, z};                                                   \
+        nimbrel_batch(ID, env, grads, coords, out, n);                                         \
+    }
+#define NIMBREL_BATCH_4(ID, f)                                                                 \
+    void f##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x, const double *y, \
+                   const double *z, const double *w, double *out, size_t n) {                  \
+        const double *coords[4] = {x, y, z, w};                                                \
+        nimbrel_batch(ID, env, grads, coords, out, n);                                         \
+    }
+#define NIMBREL_BATCH_DEFINE(ID, f, dims) NIMBREL_BATCH_##dims(ID, f)
+NIMBREL_BATCH_LIST(NIMBREL_BATCH_DEFINE)
+
+}  // extern "C"

@@ -1,0 +1,520 @@
+// kernels.h - the batch kernels, written once over the lanes of a target
+//
+// Included by each kernels_<target>.cpp inside the target's namespace,
+// after its lanes_<target>.h, which defines W, D, I, M, MI and the
+// primitives listed there; the target then lists its kernels.
+//
+// Each lane computes exactly the per-point evaluator of nimbrel_fast.c or
+// nimbrel_smooth.c, operation for operation: every sum and product below
+// stands for one IEEE operation on each lane, in the order written, so
+// every kernel gives the per-point bits.  Where the per-point code
+// branches, the lanes compute both sides and a mask picks one; where it
+// walks, every lane steps through every node the walk might visit, and a
+// mask says which ones its own walk does.
+//
+// A lane outside the domain (a lattice coordinate NaN, infinite or with a
+// floor outside int32) is evaluated at the origin instead, so that every
+// table index stays in range, and its result is replaced by +0.0, the
+// per-point functions' value there.
+//
+// A term that does not count is added as (dot * +0.0), a zero: the sum
+// starts at +0.0 and a sum of doubles is -0.0 only when both addends are,
+// so adding it leaves the value as it was.
+
+// attn^4 where the kernel reaches the point (attn > 0), else 0.0.
+static inline D falloff(D attn) {
+    D a = keep(attn > D(0.0), attn);
+    D a2 = a * a;
+    return a2 * a2;
+}
+
+// (base + offset) & 2047, the hash coordinate of a lattice point.
+static inline I hashc(I base, I offset) { return (base + offset) & I(2047); }
+
+// The cell of a point, along one axis: its floor as a double and as an
+// int, and the point's position in the cell.
+struct Cell {
+    I base;
+    D rel;
+};
+static inline Cell cell(D v) {
+    D f = dfloor(v);
+    return Cell{to_i(f), v - f};
+}
+
+// ---- Terms --------------------------------------------------------------
+
+// One lattice point's term in each lane, (offset . gradient) * a4: d holds
+// the lane's offset from the point, h its hash coordinates (each already
+// reduced with & 2047; arrays of four, of which the first dims count), and
+// a4 its kernel weight, zero where the lane's point gets nothing from it.
+template <int dims>
+static inline D term(const Ctx &c, const D *d, D a4, const I *h) {
+    D gx, gy, gz, gw, dot;
+    if (dims == 2) {
+        grad2_at(c.g2, perm_at(c.perm, h[0]) ^ h[1], gx, gy);
+        dot = d[0] * gx + d[1] * gy;
+    } else if (dims == 3) {
+        grad3_at(c.g3, perm_at(c.perm, perm_at(c.perm, h[0]) ^ h[1]) ^ h[2], gx, gy, gz);
+        dot = (d[0] * gx + d[1] * gy) + d[2] * gz;
+    } else {
+        I slot = perm_at(c.perm, perm_at(c.perm, perm_at(c.perm, h[0]) ^ h[1]) ^ h[2]) ^ h[3];
+        grad4_at(c.g4, slot, gx, gy, gz, gw);
+        dot = ((d[0] * gx + d[1] * gy) + d[2] * gz) + d[3] * gw;
+    }
+    return dot * a4;
+}
+
+// The (point, lane) pairs whose term counts, in the order of the points:
+// a walk computes the kernel weight of every lattice point it might pass
+// through for every lane, but reads the tables for these pairs only, one at
+// a time, and adds each lane's terms in that order, which is the per-point
+// order: the points a lane's walk passes over or whose kernel misses add
+// nothing there.  Building the list takes no branch that depends on the
+// data, so its length is the only thing the processor has to guess.
+template <int n>
+struct Pairs {
+    unsigned char at[n * W + 8];
+    int count = 0;
+    void add(int k, M counts) { count += append_lanes(at + count, k * W, counts); }
+};
+
+// The lanes of a vector as doubles and as integers, for the term of a pair.
+struct LaneD {
+    double v[W];
+    explicit LaneD(D x) { storeu(v, x); }
+};
+struct LaneI {
+    int32_t v[W];
+    explicit LaneI(I x) { store_i(v, x); }
+};
+
+// ---- Fast 2D -----------------------------------------------------------
+
+static inline D fast2(const Ctx &c, D xs, D ys) {
+    M in = fits(xs) & fits(ys);
+    Cell x = cell(keep(in, xs)), y = cell(keep(in, ys));
+    D t = (x.rel + y.rel) * -0.211324865405187;
+    D xi = x.rel + t, yi = y.rel + t;
+
+    // The upper triangle uses lookup entries 1-3, the lower one 0-2.
+    M upper = (y.rel - x.rel) * 0.5 + 1.0 >= D(1.0);
+    MI upper_i = imask(upper);
+    const FlatTables &f = *c.t;
+
+    D value = 0.0;
+    for (int k = 0; k < 3; k++) {
+        D d[4], a4;
+        I h[4];
+        d[0] = select(upper, D(f.f2_dx[k + 1]), D(f.f2_dx[k])) + xi;
+        d[1] = select(upper, D(f.f2_dy[k + 1]), D(f.f2_dy[k])) + yi;
+        D attn = (0.5 - d[0] * d[0]) - d[1] * d[1];
+        a4 = falloff(attn);
+        h[0] = hashc(x.base, select(upper_i, I(f.f2_cx[k + 1]), I(f.f2_cx[k])));
+        h[1] = hashc(y.base, select(upper_i, I(f.f2_cy[k + 1]), I(f.f2_cy[k])));
+        value = value + term<2>(c, d, a4, h);
+    }
+    return keep(in, value);
+}
+
+// ---- 3D chains, both variants ------------------------------------------
+
+// The walk of a chain: node k is visited when the walk's next node is k;
+// a visited node with attn >= 0 contributes and sends the walk to its
+// success link, otherwise the walk goes on to node k + 1.
+template <int n>
+static inline D chain3(const Ctx &c, const FlatChain<n> &chain, double radius, D xr, D yr,
+                       D zr) {
+    M in = fits(xr) & fits(yr) & fits(zr);
+    Cell x = cell(keep(in, xr)), y = cell(keep(in, yr)), z = cell(keep(in, zr));
+
+    // The octant: the upper half along an axis from a relative coordinate
+    // of 0.5 on (and from the double below it, which rounds up to 1.0).
+    M ux = x.rel + 0.5 >= D(1.0), uy = y.rel + 0.5 >= D(1.0), uz = z.rel + 0.5 >= D(1.0);
+
+    Pairs<n> pairs;
+    double attn_of[n][W];
+    D next = 0.0;
+    for (int k = 0; k < n; k++) {
+        D dx = select(ux, D(chain.d[k][0][1]), D(chain.d[k][0][0])) + x.rel;
+        D dy = select(uy, D(chain.d[k][1][1]), D(chain.d[k][1][0])) + y.rel;
+        D dz = select(uz, D(chain.d[k][2][1]), D(chain.d[k][2][0])) + z.rel;
+        D attn = ((radius - dx * dx) - dy * dy) - dz * dz;
+        M visit = next == D((double)k);
+        M success = attn >= D(0.0);
+        storeu(attn_of[k], attn);
+        pairs.add(k, visit & success);
+        next = select(visit, select(success, D(chain.success[k]), D(k + 1.0)), next);
+    }
+
+    // The terms, as the per-point code computes them.
+    LaneD rx(x.rel), ry(y.rel), rz(z.rel);
+    LaneI bx(x.base), by(y.base), bz(z.base);
+    LaneI ox(select(imask(ux), I(1), I(0))), oy(select(imask(uy), I(1), I(0))),
+        oz(select(imask(uz), I(1), I(0)));
+    double value[W];
+    for (int l = 0; l < W; l++) value[l] = 0.0;
+    for (int j = 0; j < pairs.count; j++) {
+        int k = pairs.at[j] / W, l = pairs.at[j] % W;
+        int ax = ox.v[l], ay = oy.v[l], az = oz.v[l];
+        double dx = chain.d[k][0][ax] + rx.v[l];
+        double dy = chain.d[k][1][ay] + ry.v[l];
+        double dz = chain.d[k][2][az] + rz.v[l];
+        int slot = c.perm[c.perm[hash_coord(bx.v[l], chain.c[k][0][ax])] ^
+                          hash_coord(by.v[l], chain.c[k][1][ay])] ^
+                   hash_coord(bz.v[l], chain.c[k][2][az]);
+        const Grad3 &g = c.g3[slot];
+        double a2 = attn_of[k][l] * attn_of[k][l], a4 = a2 * a2;
+        value[l] = value[l] + ((dx * g.x + dy * g.y) + dz * g.z) * a4;
+    }
+    return keep(in, loadu(value));
+}
+
+static inline D fast3(const Ctx &c, D xr, D yr, D zr) { return chain3(c, c.t->f3, 0.5, xr, yr, zr); }
+static inline D smooth3(const Ctx &c, D xr, D yr, D zr) {
+    return chain3(c, c.t->s3, 0.75, xr, yr, zr);
+}
+
+// ---- Fast 4D -----------------------------------------------------------
+
+// The code of the walk's first corner, from the relative coordinates r as
+// they stand after the lower half's mirror and t, their sum.
+static inline D start_code(const FlatTables &f, const D r[4], D t) {
+    D p0 = ((r[0] + r[1]) - r[2]) - r[3];
+    D p1 = ((r[0] - r[1]) + r[2]) - r[3];
+    D p2 = ((r[0] - r[1]) - r[2]) + r[3];
+    D a0 = dabs(p0), a1 = dabs(p1), a2 = dabs(p2);
+
+    // The winning score, ties going to the later one, and its sign.
+    M win0 = (a0 > a1) & (a0 > a2);
+    M win1 = ~win0 & (a1 > a2);
+    M win2 = ~(win0 | win1);
+    M row[6] = {win0 & (p0 > D(0.0)), win0 & ~(p0 > D(0.0)), win1 & (p1 > D(0.0)),
+                win1 & ~(p1 > D(0.0)), win2 & (p2 > D(0.0)), win2 & ~(p2 > D(0.0))};
+
+    D e = 0.0, g = 0.0, pair = 0.0, ext_e = 0.0, ext_g = 0.0;
+    for (int k = 0; k < 6; k++) {
+        e = select(row[k], r[f.f4_e[k]], e);
+        g = select(row[k], r[f.f4_f[k]], g);
+        pair = select(row[k], D(f.f4_pair[k]), pair);
+        ext_e = select(row[k], D(f.f4_extE[k]), ext_e);
+        ext_g = select(row[k], D(f.f4_extF[k]), ext_g);
+    }
+    M e_wins = e > g;
+    D big = select(e_wins, e, g), small = select(e_wins, g, e);
+    D ext = select(e_wins, ext_e, ext_g);
+    return select(big + t > D(3.0), select(t + small > D(4.0), D(15.0), ext), pair);
+}
+
+// The code in the next copy: the single-axis corner of the largest
+// relative coordinate (the first of equals) if it reaches q, else 0.
+static inline D next_code(const D r[4], D q) {
+    M b10 = r[1] > r[0], b20 = r[2] > r[0], b30 = r[3] > r[0];
+    M b21 = r[2] > r[1], b31 = r[3] > r[1], b32 = r[3] > r[2];
+    M is1 = b10 & ~b21 & ~b31;
+    M is2 = b20 & b21 & ~b32;
+    M is3 = b30 & b31 & b32;
+    M is0 = ~(is1 | is2 | is3);
+    return select(is0 & (r[0] >= q), D(1.0),
+                  select(is1 & (r[1] >= q), D(2.0),
+                         select(is2 & (r[2] >= q), D(4.0),
+                                select(is3 & (r[3] >= q), D(8.0), D(0.0)))));
+}
+
+static inline D fast4(const Ctx &c, D xs, D ys, D zs, D ws) {
+    M in = fits(xs) & fits(ys) & fits(zs) & fits(ws);
+    Cell cx = cell(keep(in, xs)), cy = cell(keep(in, ys)), cz = cell(keep(in, zs)),
+         cw = cell(keep(in, ws));
+    D r[4] = {cx.rel, cy.rel, cz.rel, cw.rel};
+
+    D s = ((r[0] + r[1]) + r[2]) + r[3];
+    D u = D(0.309016994374947) * s;
+
+    // The lower half is handled as the mirror image of the upper one; the
+    // walk then uses the coordinates mirrored back, 1 - (1 - r).
+    M lower = s < D(2.0);
+    D t = select(lower, 4.0 - s, s);
+    for (int i = 0; i < 4; i++) r[i] = select(lower, 1.0 - r[i], r[i]);
+    D code = start_code(*c.t, r, t);
+    code = select(lower, 15.0 - code, code);
+    for (int i = 0; i < 4; i++) r[i] = select(lower, 1.0 - r[i], r[i]);
+
+    // The hash coordinates collect every visited corner's, 409 further
+    // per copy, wrapping.
+    I hx = cx.base, hy = cy.base, hz = cz.base, hw = cw.base;
+    const I offset = I(NIMBREL_F4_HASH_OFFSET);
+    Pairs<5> pairs;
+    double d_of[5][4][W], attn_of[5][W];
+    int32_t h_of[5][4][W];
+    for (int step = 0;; step++) {
+        // The corner, computed from its code rather than read lane by lane.
+        I ci = to_i(code);
+        I a = ci & I(1), b = (ci >> 1) & I(1), cc = (ci >> 2) & I(1), dd = ci >> 3;
+        I cxi = a + offset, cyi = b + offset, czi = cc + offset, cwi = dd + offset;
+        D vx, vy, vz, vw, sx, sy, sz, sw, su;
+        NIMBREL_F4_VERTEX(D, to_d(a), to_d(b), to_d(cc), to_d(dd), vx, vy, vz, vw, sx, sy, sz, sw,
+                          su);
+        hx = hx + cxi;
+        hy = hy + cyi;
+        hz = hz + czi;
+        hw = hw + cwi;
+
+        D ox = (r[0] + u) + vx, oy = (r[1] + u) + vy, oz = (r[2] + u) + vz, ow = (r[3] + u) + vw;
+        D attn = (((0.5 - ox * ox) - oy * oy) - oz * oz) - ow * ow;
+        storeu(d_of[step][0], ox);
+        storeu(d_of[step][1], oy);
+        storeu(d_of[step][2], oz);
+        storeu(d_of[step][3], ow);
+        storeu(attn_of[step], attn);
+        store_i(h_of[step][0], hx & I(2047));
+        store_i(h_of[step][1], hy & I(2047));
+        store_i(h_of[step][2], hz & I(2047));
+        store_i(h_of[step][3], hw & I(2047));
+        pairs.add(step, attn > D(0.0));
+        if (step == 4) break;
+
+        u = u + su;
+        r[0] = r[0] + sx;
+        r[1] = r[1] + sy;
+        r[2] = r[2] + sz;
+        r[3] = r[3] + sw;
+        code = next_code(r, u * -3.2360679774997942 + 1.0);
+    }
+
+    double value[W];
+    for (int l = 0; l < W; l++) value[l] = 0.0;
+    for (int j = 0; j < pairs.count; j++) {
+        int k = pairs.at[j] / W, l = pairs.at[j] % W;
+        int slot = c.perm[c.perm[c.perm[h_of[k][0][l]] ^ h_of[k][1][l]] ^ h_of[k][2][l]] ^
+                   h_of[k][3][l];
+        const Grad4 &g = c.g4[slot];
+        double a2 = attn_of[k][l] * attn_of[k][l], a4 = a2 * a2;
+        value[l] = value[l] + (((d_of[k][0][l] * g.x + d_of[k][1][l] * g.y) + d_of[k][2][l] * g.z) +
+                               d_of[k][3][l] * g.w) * a4;
+    }
+    return keep(in, loadu(value));
+}
+
+// ---- Smooth 2D ---------------------------------------------------------
+
+static inline D smooth2(const Ctx &c, D xs, D ys) {
+    M in = fits(xs) & fits(ys);
+    Cell x = cell(keep(in, xs)), y = cell(keep(in, ys));
+
+    // The region's first lookup entry, as the per-point code computes it
+    // (a relative coordinate of exactly 1.0 included); b of 2 is 1.
+    I s = to_i(x.rel + y.rel);
+    I a = to_i(((x.rel - y.rel * 0.5) + 1.0) - to_d(s) * 0.5);
+    I b = to_i(((y.rel - x.rel * 0.5) + 1.0) - to_d(s) * 0.5);
+    b = select(b > I(1), I(1), b);
+    I region = ((s << 2) | (a << 3) | (b << 4)) >> 2;
+
+    D t = (x.rel + y.rel) * -0.211324865405187;
+    D dx0 = x.rel + t, dy0 = y.rel + t;
+    const FlatTables &f = *c.t;
+
+    D value = 0.0;
+    for (int k = 0; k < 4; k++) {
+        // Entries 0 and 1 are the same in every region.
+        D d[4], a4;
+        I h[4];
+        d[0] = (k < 2 ? D(f.s2_dx[k][0]) : table_d(f.s2_dx[k], region)) + dx0;
+        d[1] = (k < 2 ? D(f.s2_dy[k][0]) : table_d(f.s2_dy[k], region)) + dy0;
+        I cx = k < 2 ? I(f.s2_cx[k][0]) : table_i(f.s2_cx[k], region);
+        I cy = k < 2 ? I(f.s2_cy[k][0]) : table_i(f.s2_cy[k], region);
+        D attn = (0.6666666666666666 - d[0] * d[0]) - d[1] * d[1];
+        a4 = falloff(attn);
+        h[0] = hashc(x.base, cx);
+        h[1] = hashc(y.base, cy);
+        value = value + term<2>(c, d, a4, h);
+    }
+    return keep(in, value);
+}
+
+// ---- Smooth 4D ---------------------------------------------------------
+
+// The points' lists differ in length and content, so the lanes here run
+// along one point's list instead, W entries at a time: the codes are read
+// as one vector, and the terms are added in list order.
+static inline D smooth4(const Ctx &c, D xs, D ys, D zs, D ws) {
+    // The region index floors four times each coordinate.
+    M in = fits(xs * 4.0) & fits(ys * 4.0) & fits(zs * 4.0) & fits(ws * 4.0);
+    xs = keep(in, xs);
+    ys = keep(in, ys);
+    zs = keep(in, zs);
+    ws = keep(in, ws);
+    Cell cx = cell(xs), cy = cell(ys), cz = cell(zs), cw = cell(ws);
+
+    D t = (((cx.rel + cy.rel) + cz.rel) + cw.rel) * -0.138196601125011;
+    I region = (to_i(dfloor(xs * 4.0)) & I(3)) | ((to_i(dfloor(ys * 4.0)) & I(3)) << 2) |
+               ((to_i(dfloor(zs * 4.0)) & I(3)) << 4) | ((to_i(dfloor(ws * 4.0)) & I(3)) << 6);
+    const FlatTables &f = *c.t;
+    LaneD rx(cx.rel + t), ry(cy.rel + t), rz(cz.rel + t), rw(cw.rel + t);
+    LaneI bx(cx.base), by(cy.base), bz(cz.base), bw(cw.base);
+    LaneI start(table_i(f.s4_start, region)), count(table_i(f.s4_count, region));
+
+    D entry = lane_index();
+    double value[W];
+    for (int l = 0; l < W; l++) {
+        const int32_t *codes = f.s4_code + start.v[l];
+        D x = rx.v[l], y = ry.v[l], z = rz.v[l], w = rw.v[l];
+        I hx = bx.v[l], hy = by.v[l], hz = bz.v[l], hw = bw.v[l];
+        double v = 0.0;
+        for (int i = 0; i < count.v[l]; i += W) {
+            // Entries past the list's end (the table has W spare codes at
+            // its end) count for nothing.
+            M listed = entry + D((double)i) < D((double)count.v[l]);
+            I code = loadu_i(codes + i);
+            I a = (code & I(3)) - I(1), b = ((code >> 2) & I(3)) - I(1),
+              cc = ((code >> 4) & I(3)) - I(1), dd = (code >> 6) - I(1);
+            D d[4];
+            NIMBREL_S4_VERTEX(D, to_d(a), to_d(b), to_d(cc), to_d(dd), d[0], d[1], d[2], d[3]);
+            d[0] = d[0] + x;
+            d[1] = d[1] + y;
+            d[2] = d[2] + z;
+            d[3] = d[3] + w;
+            D attn = (((0.8 - d[0] * d[0]) - d[1] * d[1]) - d[2] * d[2]) - d[3] * d[3];
+            I h[4] = {hashc(hx, a), hashc(hy, b), hashc(hz, cc), hashc(hw, dd)};
+            double terms[W];
+            storeu(terms, term<4>(c, d, falloff(keep(listed, attn)), h));
+            for (int k = 0; k < W; k++) v = v + terms[k];
+        }
+        value[l] = v;
+    }
+    return keep(in, loadu(value));
+}
+
+// ---- Orientations ------------------------------------------------------
+
+// One per function of NIMBREL_BATCH_LIST, named k_<function>: the
+// orientation's map, then its core.
+static inline D k_noise2(const Ctx &c, const D *p) {
+    D xs, ys;
+    NIMBREL_MAP2(D, p[0], p[1], xs, ys);
+    return fast2(c, xs, ys);
+}
+static inline D k_noise2_XBeforeY(const Ctx &c, const D *p) {
+    D xs, ys;
+    NIMBREL_MAP2_XBEFOREY(D, p[0], p[1], xs, ys);
+    return fast2(c, xs, ys);
+}
+static inline D k__noise2_Base(const Ctx &c, const D *p) { return fast2(c, p[0], p[1]); }
+
+static inline D k_noise3_Classic(const Ctx &c, const D *p) {
+    D xr, yr, zr;
+    NIMBREL_MAP3_CLASSIC(D, p[0], p[1], p[2], xr, yr, zr);
+    return fast3(c, xr, yr, zr);
+}
+static inline D k_noise3_XYBeforeZ(const Ctx &c, const D *p) {
+    D xr, yr, zr;
+    NIMBREL_MAP3_PLANE(D, p[0], p[1], p[2], xr, yr, zr);
+    return fast3(c, xr, yr, zr);
+}
+static inline D k_noise3_XZBeforeY(const Ctx &c, const D *p) {
+    D xr, yr, zr;
+    NIMBREL_MAP3_PLANE(D, p[0], p[2], p[1], xr, zr, yr);
+    return fast3(c, xr, yr, zr);
+}
+static inline D k__noise3_BCC(const Ctx &c, const D *p) { return fast3(c, p[0], p[1], p[2]); }
+
+static inline D k_noise4_Classic(const Ctx &c, const D *p) {
+    D xs, ys, zs, ws;
+    NIMBREL_MAP4_CLASSIC(D, NIMBREL_F4_CLASSIC, p[0], p[1], p[2], p[3], xs, ys, zs, ws);
+    return fast4(c, xs, ys, zs, ws);
+}
+static inline D k_noise4_XYBeforeZW(const Ctx &c, const D *p) {
+    D xs, ys, zs, ws;
+    NIMBREL_MAP4_PLANE(D, F, p[0], p[1], p[2], p[3], xs, ys, zs, ws);
+    return fast4(c, xs, ys, zs, ws);
+}
+static inline D k_noise4_XZBeforeYW(const Ctx &c, const D *p) {
+    D xs, ys, zs, ws;
+    NIMBREL_MAP4_PLANE(D, F, p[0], p[2], p[1], p[3], xs, zs, ys, ws);
+    return fast4(c, xs, ys, zs, ws);
+}
+static inline D k_noise4_XYZBeforeW(const Ctx &c, const D *p) {
+    D xs, ys, zs, ws;
+    NIMBREL_MAP4_XYZBEFOREW(D, F, p[0], p[1], p[2], p[3], xs, ys, zs, ws);
+    return fast4(c, xs, ys, zs, ws);
+}
+static inline D k__noise4_Base(const Ctx &c, const D *p) { return fast4(c, p[0], p[1], p[2], p[3]); }
+
+static inline D k_noiseS2(const Ctx &c, const D *p) {
+    D xs, ys;
+    NIMBREL_MAP2(D, p[0], p[1], xs, ys);
+    return smooth2(c, xs, ys);
+}
+static inline D k_noiseS2_XBeforeY(const Ctx &c, const D *p) {
+    D xs, ys;
+    NIMBREL_MAP2_XBEFOREY(D, p[0], p[1], xs, ys);
+    return smooth2(c, xs, ys);
+}
+static inline D k__noiseS2_Base(const Ctx &c, const D *p) { return smooth2(c, p[0], p[1]); }
+
+static inline D k_noiseS3_Classic(const Ctx &c, const D *p) {
+    D xr, yr, zr;
+    NIMBREL_MAP3_CLASSIC(D, p[0], p[1], p[2], xr, yr, zr);
+    return smooth3(c, xr, yr, zr);
+}
+static inline D k_noiseS3_XYBeforeZ(const Ctx &c, const D *p) {
+    D xr, yr, zr;
+    NIMBREL_MAP3_PLANE(D, p[0], p[1], p[2], xr, yr, zr);
+    return smooth3(c, xr, yr, zr);
+}
+static inline D k_noiseS3_XZBeforeY(const Ctx &c, const D *p) {
+    D xr, yr, zr;
+    NIMBREL_MAP3_PLANE(D, p[0], p[2], p[1], xr, zr, yr);
+    return smooth3(c, xr, yr, zr);
+}
+static inline D k__noiseS3_BCC(const Ctx &c, const D *p) { return smooth3(c, p[0], p[1], p[2]); }
+
+static inline D k_noiseS4_Classic(const Ctx &c, const D *p) {
+    D xs, ys, zs, ws;
+    NIMBREL_MAP4_CLASSIC(D, NIMBREL_S4_CLASSIC, p[0], p[1], p[2], p[3], xs, ys, zs, ws);
+    return smooth4(c, xs, ys, zs, ws);
+}
+static inline D k_noiseS4_XYBeforeZW(const Ctx &c, const D *p) {
+    D xs, ys, zs, ws;
+    NIMBREL_MAP4_PLANE(D, S, p[0], p[1], p[2], p[3], xs, ys, zs, ws);
+    return smooth4(c, xs, ys, zs, ws);
+}
+static inline D k_noiseS4_XZBeforeYW(const Ctx &c, const D *p) {
+    D xs, ys, zs, ws;
+    NIMBREL_MAP4_PLANE(D, S, p[0], p[2], p[1], p[3], xs, zs, ys, ws);
+    return smooth4(c, xs, ys, zs, ws);
+}
+static inline D k_noiseS4_XYZBeforeW(const Ctx &c, const D *p) {
+    D xs, ys, zs, ws;
+    NIMBREL_MAP4_XYZBEFOREW(D, S, p[0], p[1], p[2], p[3], xs, ys, zs, ws);
+    return smooth4(c, xs, ys, zs, ws);
+}
+static inline D k__noiseS4_Base(const Ctx &c, const D *p) {
+    return smooth4(c, p[0], p[1], p[2], p[3]);
+}
+
+// ---- The loop over the points ------------------------------------------
+
+// W points at a time; the last few, fewer than W, are copied into a full
+// vector so that nothing is read or written past either array's end.
+template <int dims, D (*F)(const Ctx &, const D *)>
+static void run(const Ctx &c, const double *const *coords, double *out, size_t n) {
+    D p[dims];
+    size_t i = 0;
+    for (; i + W <= n; i += W) {
+        for (int d = 0; d < dims; d++) p[d] = loadu(coords[d] + i);
+        storeu(out + i, F(c, p));
+    }
+    if (i < n) {
+        size_t rest = n - i;
+        double in[dims][W] = {}, result[W];
+        for (int d = 0; d < dims; d++) {
+            memcpy(in[d], coords[d] + i, rest * sizeof(double));
+            p[d] = loadu(in[d]);
+        }
+        storeu(result, F(c, p));
+        memcpy(out + i, result, rest * sizeof(double));
+    }
+}
+
+// The entry of function fn in a target's table (see kernels_<target>.cpp).
+#define NIMBREL_KERNEL_ENTRY(ID, fn, dims) &run<dims, k_##fn>,

@@ -1,0 +1,117 @@
+// lanes_avx512.h - eight lanes of AVX-512 (see lanes_scalar.h for the set
+// of types and functions every target defines).
+//
+// Masks are the processor's mask registers, one bit per lane, for doubles
+// and integers alike.  Table reads are hardware gathers, faster here than
+// eight scalar loads.
+
+constexpr int W = 8;
+
+struct D {
+    __m512d v;
+    D() = default;
+    D(__m512d x) : v(x) {}
+    D(double x) : v(_mm512_set1_pd(x)) {}
+};
+struct I {
+    __m256i v;
+    I() = default;
+    I(__m256i x) : v(x) {}
+    I(int32_t x) : v(_mm256_set1_epi32(x)) {}
+};
+struct M {
+    __mmask8 v;
+};
+typedef M MI;
+
+static inline D operator+(D a, D b) { return _mm512_add_pd(a.v, b.v); }
+static inline D operator-(D a, D b) { return _mm512_sub_pd(a.v, b.v); }
+static inline D operator*(D a, D b) { return _mm512_mul_pd(a.v, b.v); }
+// Ordered comparisons: false for NaN, as in C.
+static inline M operator<(D a, D b) { return M{_mm512_cmp_pd_mask(a.v, b.v, _CMP_LT_OQ)}; }
+static inline M operator>(D a, D b) { return M{_mm512_cmp_pd_mask(a.v, b.v, _CMP_GT_OQ)}; }
+static inline M operator<=(D a, D b) { return M{_mm512_cmp_pd_mask(a.v, b.v, _CMP_LE_OQ)}; }
+static inline M operator>=(D a, D b) { return M{_mm512_cmp_pd_mask(a.v, b.v, _CMP_GE_OQ)}; }
+static inline M operator==(D a, D b) { return M{_mm512_cmp_pd_mask(a.v, b.v, _CMP_EQ_OQ)}; }
+static inline M operator&(M a, M b) { return M{(__mmask8)(a.v & b.v)}; }
+static inline M operator|(M a, M b) { return M{(__mmask8)(a.v | b.v)}; }
+static inline M operator~(M a) { return M{(__mmask8)~a.v}; }
+
+static inline I operator+(I a, I b) { return _mm256_add_epi32(a.v, b.v); }
+static inline I operator-(I a, I b) { return _mm256_sub_epi32(a.v, b.v); }
+static inline I operator&(I a, I b) { return _mm256_and_si256(a.v, b.v); }
+static inline I operator|(I a, I b) { return _mm256_or_si256(a.v, b.v); }
+static inline I operator^(I a, I b) { return _mm256_xor_si256(a.v, b.v); }
+static inline I operator<<(I a, int n) { return _mm256_sll_epi32(a.v, _mm_cvtsi32_si128(n)); }
+static inline I operator>>(I a, int n) { return _mm256_sra_epi32(a.v, _mm_cvtsi32_si128(n)); }
+static inline MI operator>(I a, I b) { return M{_mm256_cmpgt_epi32_mask(a.v, b.v)}; }
+static inline MI operator<(I a, I b) { return M{_mm256_cmplt_epi32_mask(a.v, b.v)}; }
+
+static inline D loadu(const double *p) { return _mm512_loadu_pd(p); }
+static inline void storeu(double *p, D v) { _mm512_storeu_pd(p, v.v); }
+static inline I loadu_i(const int32_t *p) { return _mm256_loadu_si256((const __m256i *)p); }
+static inline D lane_index() { return _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0); }
+
+static inline M fits(D v) { return (v >= D(-2147483648.0)) & (v < D(2147483648.0)); }
+static inline I to_i(D v) { return _mm512_maskz_cvttpd_epi32(0xff, v.v); }
+static inline D to_d(I v) { return _mm512_maskz_cvtepi32_pd(0xff, v.v); }
+// Adding +0.0 turns the floor -0.0 of -0.0 into +0.0, the double of the
+// integer floor.  (Here, in the conversions and in the gathers, the masked
+// forms of the intrinsics spare gcc's header an uninitialised operand.)
+static inline D dfloor(D v) {
+    __m512d f = _mm512_maskz_roundscale_pd(0xff, v.v, _MM_FROUND_TO_NEG_INF);
+    return _mm512_add_pd(f, _mm512_setzero_pd());
+}
+
+static inline D select(M m, D a, D b) { return _mm512_mask_blend_pd(m.v, b.v, a.v); }
+static inline I select(M m, I a, I b) { return _mm256_mask_blend_epi32(m.v, b.v, a.v); }
+static inline D keep(M m, D v) { return _mm512_maskz_mov_pd(m.v, v.v); }
+static inline D dabs(D v) { return _mm512_abs_pd(v.v); }
+static inline MI imask(M m) { return m; }
+
+// perm[i] from the aligned pair of entries that holds it, so the gather
+// never reads past the table's end.
+static inline I perm_at(const int16_t *perm, I i) {
+    __m256i pair = _mm256_i32gather_epi32((const int *)perm, _mm256_srli_epi32(i.v, 1), 4);
+    __m256i shift = _mm256_slli_epi32(_mm256_and_si256(i.v, _mm256_set1_epi32(1)), 4);
+    return _mm256_and_si256(_mm256_srlv_epi32(pair, shift), _mm256_set1_epi32(0xffff));
+}
+static inline __m512d gather(const double *base, __m256i at) {
+    return _mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xff, at, base, 8);
+}
+static inline void grad2_at(const Grad2 *g, I s, D &x, D &y) {
+    __m256i at = _mm256_slli_epi32(s.v, 1);
+    x = gather(&g->x, at);
+    y = gather(&g->y, at);
+}
+static inline void grad3_at(const Grad3 *g, I s, D &x, D &y, D &z) {
+    __m256i at = _mm256_add_epi32(_mm256_slli_epi32(s.v, 1), s.v);
+    x = gather(&g->x, at);
+    y = gather(&g->y, at);
+    z = gather(&g->z, at);
+}
+static inline void grad4_at(const Grad4 *g, I s, D &x, D &y, D &z, D &w) {
+    __m256i at = _mm256_slli_epi32(s.v, 2);
+    x = gather(&g->x, at);
+    y = gather(&g->y, at);
+    z = gather(&g->z, at);
+    w = gather(&g->w, at);
+}
+static inline D table_d(const double *t, I i) { return gather(t, i.v); }
+static inline I table_i(const int32_t *t, I i) {
+    return _mm256_i32gather_epi32((const int *)t, i.v, 4);
+}
+static inline unsigned lanes(M m) { return m.v; }
+static inline int append_lanes(unsigned char *at, int base, M m) {
+    __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i packed = _mm256_maskz_compress_epi32(m.v, _mm256_add_epi32(lane, _mm256_set1_epi32(base)));
+    _mm_storel_epi64((__m128i *)at, _mm256_maskz_cvtepi32_epi8(0xff, packed));
+    return __builtin_popcount(m.v);
+}
+static inline void store_i(int32_t *p, I v) { _mm256_storeu_si256((__m256i *)p, v.v); }
+static inline int max_lane(I i) {
+    __m256i m = _mm256_max_epi32(i.v, _mm256_permute2x128_si256(i.v, i.v, 1));
+    m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm256_cvtsi256_si32(m);
+}

@@ -1,0 +1,50 @@
+// target.h - what each kernel target provides to the dispatch
+#ifndef NIMBREL_BATCH_TARGET_H
+#define NIMBREL_BATCH_TARGET_H
+
+#include <stddef.h>
+
+#include "../nimbrel_batch.h"
+#include "flat.h"
+
+namespace nimbrel {
+
+// What a kernel reads: the environment and seeded gradients of one space
+// (the permutation and per-slot gradients at hand), and the flat tables.
+struct Ctx {
+    NimbrelEnv *env;
+    NimbrelGradients *grads;
+    const int16_t *perm;
+    const Grad2 *g2;
+    const Grad3 *g3;
+    const Grad4 *g4;
+    const FlatTables *t;
+};
+
+using BatchKernel = void (*)(const Ctx &c, const double *const *coords, double *out, size_t n);
+
+// One kernel per function of NIMBREL_BATCH_LIST, in its order.
+struct BatchTarget {
+    const char *name;
+    BatchKernel kernel[NIMBREL_BATCH_COUNT];
+};
+
+// Each kernels_<target>.cpp defines its target in a namespace of its own,
+// so the functions that the kernels of different targets share in name
+// stay apart.
+namespace scalar_kernels {
+extern const BatchTarget target;
+}
+#if defined(__x86_64__) && !defined(_WIN32)
+#define NIMBREL_X86_KERNELS 1
+namespace avx2_kernels {
+extern const BatchTarget target;
+}
+namespace avx512_kernels {
+extern const BatchTarget target;
+}
+#endif
+
+}  // namespace nimbrel
+
+#endif

@@ -1,0 +1,153 @@
+/* nimbrel_batch.h - many points at once
+ *
+ * Every evaluator of nimbrel_fast.h and nimbrel_smooth.h has a batch form
+ * with "_batch" appended to its name, which evaluates n points given as
+ * coordinate arrays into out[0 .. n-1]:
+ *
+ *   noise2_batch(env, g, x, y, out, n);
+ *   noiseS4_XYZBeforeW_batch(env, g, x, y, z, w, out, n);
+ *
+ * out[i] holds exactly the bits the per-point function gives for point i,
+ * whatever the kernel in use; the arrays are read and written only within
+ * their first n elements, and out must not overlap the coordinates.  The
+ * functions keep no state and only read env and g, so any number of
+ * threads may call them at once, on disjoint outputs.
+ *
+ * Kernels.  The points go through one of several kernels, which differ in
+ * speed only: "scalar", portable to every processor, and on x86-64
+ * "avx2" and "avx512", evaluating 4 and 8 points per instruction.  The
+ * first batch call, or nimbrel_simd_select(), picks the best one the
+ * processor supports.
+ *
+ *   const char *nimbrel_simd_select(const char *name)
+ *       Selects the kernel "scalar", "avx2" or "avx512", or the best one
+ *       the processor supports for "auto" or NULL; a kernel the processor
+ *       does not support falls back to the best one below it.  Returns the
+ *       name of the kernel selected, or NULL, selecting nothing, for an
+ *       unknown name.  Not to be called while batch calls are running.
+ *   const char *nimbrel_simd_name(void)
+ *       The name of the kernel in use.
+ *
+ * nimbrel_batch(fn, env, g, coords, out, n) is the same for a function
+ * chosen at run time: coords holds the function's 2, 3 or 4 coordinate
+ * arrays in order.
+ */
+#ifndef NIMBREL_BATCH_H
+#define NIMBREL_BATCH_H
+
+#include <stddef.h>
+
+#include "nimbrel_core.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* X(ID, function, dimensions) for every evaluator, in the order of
+ * NimbrelBatchFn. */
+#define NIMBREL_BATCH_LIST(X)                         \
+    X(NIMBREL_NOISE2, noise2, 2)                      \
+    X(NIMBREL_NOISE2_XBEFOREY, noise2_XBeforeY, 2)    \
+    X(NIMBREL_NOISE2_BASE, _noise2_Base, 2)           \
+    X(NIMBREL_NOISE3_CLASSIC, noise3_Classic, 3)      \
+    X(NIMBREL_NOISE3_XYBEFOREZ, noise3_XYBeforeZ, 3)  \
+    X(NIMBREL_NOISE3_XZBEFOREY, noise3_XZBeforeY, 3)  \
+    X(NIMBREL_NOISE3_BCC, _noise3_BCC, 3)             \
+    X(NIMBREL_NOISE4_CLASSIC, noise4_Classic, 4)      \
+    X(NIMBREL_NOISE4_XYBEFOREZW, noise4_XYBeforeZW, 4) \
+    X(NIMBREL_NOISE4_XZBEFOREYW, noise4_XZBeforeYW, 4) \
+    X(NIMBREL_NOISE4_XYZBEFOREW, noise4_XYZBeforeW, 4) \
+    X(NIMBREL_NOISE4_BASE, _noise4_Base, 4)           \
+    X(NIMBREL_NOISES2, noiseS2, 2)                    \
+    X(NIMBREL_NOISES2_XBEFOREY, noiseS2_XBeforeY, 2)  \
+    X(NIMBREL_NOISES2_BASE, _noiseS2_Base, 2)         \
+    X(NIMBREL_NOISES3_CLASSIC, noiseS3_Classic, 3)    \
+    X(NIMBREL_NOISES3_XYBEFOREZ, noiseS3_XYBeforeZ, 3) \
+    X(NIMBREL_NOISES3_XZBEFOREY, noiseS3_XZBeforeY, 3) \
+    X(NIMBREL_NOISES3_BCC, _noiseS3_BCC, 3)           \
+    X(NIMBREL_NOISES4_CLASSIC, noiseS4_Classic, 4)    \
+    X(NIMBREL_NOISES4_XYBEFOREZW, noiseS4_XYBeforeZW, 4) \
+    X(NIMBREL_NOISES4_XZBEFOREYW, noiseS4_XZBeforeYW, 4) \
+    X(NIMBREL_NOISES4_XYZBEFOREW, noiseS4_XYZBeforeW, 4) \
+    X(NIMBREL_NOISES4_BASE, _noiseS4_Base, 4)
+
+#define NIMBREL_BATCH_ENUM(ID, fn, dims) ID,
+typedef enum NimbrelBatchFn { NIMBREL_BATCH_LIST(NIMBREL_BATCH_ENUM) NIMBREL_BATCH_COUNT } NimbrelBatchFn;
+#undef NIMBREL_BATCH_ENUM
+
+/* The number of coordinates function fn takes. */
+int nimbrel_batch_dims(NimbrelBatchFn fn);
+
+void nimbrel_batch(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
+                   const double *const *coords, double *out, size_t n);
+
+const char *nimbrel_simd_select(const char *name);
+const char *nimbrel_simd_name(void);
+
+/* Fast variant */
+void noise2_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x, const double *y,
+                  double *out, size_t n);
+void noise2_XBeforeY_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                           const double *y, double *out, size_t n);
+void _noise2_Base_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *xs,
+                        const double *ys, double *out, size_t n);
+void noise3_Classic_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                          const double *y, const double *z, double *out, size_t n);
+void noise3_XYBeforeZ_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                            const double *y, const double *z, double *out, size_t n);
+void noise3_XZBeforeY_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                            const double *y, const double *z, double *out, size_t n);
+void _noise3_BCC_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *xr,
+                       const double *yr, const double *zr, double *out, size_t n);
+void noise4_Classic_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                          const double *y, const double *z, const double *w, double *out,
+                          size_t n);
+void noise4_XYBeforeZW_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                             const double *y, const double *z, const double *w, double *out,
+                             size_t n);
+void noise4_XZBeforeYW_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                             const double *y, const double *z, const double *w, double *out,
+                             size_t n);
+void noise4_XYZBeforeW_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                             const double *y, const double *z, const double *w, double *out,
+                             size_t n);
+void _noise4_Base_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *xs,
+                        const double *ys, const double *zs, const double *ws, double *out,
+                        size_t n);
+
+/* Smooth variant */
+void noiseS2_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x, const double *y,
+                   double *out, size_t n);
+void noiseS2_XBeforeY_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                            const double *y, double *out, size_t n);
+void _noiseS2_Base_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *xs,
+                         const double *ys, double *out, size_t n);
+void noiseS3_Classic_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                           const double *y, const double *z, double *out, size_t n);
+void noiseS3_XYBeforeZ_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                             const double *y, const double *z, double *out, size_t n);
+void noiseS3_XZBeforeY_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                             const double *y, const double *z, double *out, size_t n);
+void _noiseS3_BCC_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *xr,
+                        const double *yr, const double *zr, double *out, size_t n);
+void noiseS4_Classic_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                           const double *y, const double *z, const double *w, double *out,
+                           size_t n);
+void noiseS4_XYBeforeZW_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                              const double *y, const double *z, const double *w, double *out,
+                              size_t n);
+void noiseS4_XZBeforeYW_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                              const double *y, const double *z, const double *w, double *out,
+                              size_t n);
+void noiseS4_XYZBeforeW_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                              const double *y, const double *z, const double *w, double *out,
+                              size_t n);
+void _noiseS4_Base_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *xs,
+                         const double *ys, const double *zs, const double *ws, double *out,
+                         size_t n);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

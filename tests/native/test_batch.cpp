@@ -1,0 +1,282 @@
+// Native tests of the batch functions: every kernel the processor runs,
+// for every function, gives the per-point function's bits, on random
+// points that mix values inside and outside the domain, on a table of
+// edge values, and on every short length at every start offset, reading
+// and writing nothing outside the arrays.
+//
+// Where the processor lacks AVX-512, the avx512 kernels also run through
+// the portable stand-ins of avx512_emulation.h.
+//
+// NIMBREL_TEST_POINTS sets the number of random points per function and
+// kernel (default 2000000); the sanitizer and valgrind runs use fewer.
+// NIMBREL_EXPECT_KERNEL, when set, is the kernel "auto" must pick here.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "batch/target.h"
+#include "check.h"
+#include "nimbrel_batch.h"
+
+#ifdef NIMBREL_TEST_EMULATED_AVX512
+namespace nimbrel {
+namespace avx512_emulated_kernels {
+extern const BatchTarget target;
+}
+}  // namespace nimbrel
+#endif
+
+namespace {
+
+typedef double (*Point)(NimbrelEnv *, NimbrelGradients *, const double *);
+
+template <double (*F)(NimbrelEnv *, NimbrelGradients *, double, double)>
+double at2(NimbrelEnv *e, NimbrelGradients *g, const double *p) { return F(e, g, p[0], p[1]); }
+template <double (*F)(NimbrelEnv *, NimbrelGradients *, double, double, double)>
+double at3(NimbrelEnv *e, NimbrelGradients *g, const double *p) { return F(e, g, p[0], p[1], p[2]); }
+template <double (*F)(NimbrelEnv *, NimbrelGradients *, double, double, double, double)>
+double at4(NimbrelEnv *e, NimbrelGradients *g, const double *p) {
+    return F(e, g, p[0], p[1], p[2], p[3]);
+}
+
+struct Function {
+    NimbrelBatchFn id;
+    const char *name;
+    int dims;
+    bool smooth;
+    Point point;
+};
+
+#define FUNCTION(ID, f, dims) {ID, #f, dims, std::strchr(#f, 'S') != nullptr, at##dims<f>},
+const Function functions[] = {NIMBREL_BATCH_LIST(FUNCTION)};
+#undef FUNCTION
+
+const char *const kernels[] = {"scalar", "avx2", "avx512"};
+
+// A fixed 64-bit generator, so every run tests the same points.
+struct Random {
+    uint64_t s;
+    uint64_t next() {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        return s ^ (s >> 29);
+    }
+    double unit() { return (double)(next() >> 11) / 9007199254740992.0; }
+};
+
+// Values where a wrong floor, octant, region or mask would show first.
+std::vector<double> edge_values() {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> v = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 0.25, 0.75, 2.0, -3.0,
+                             0x1p-53, -0x1p-53, 1.0 - 0x1p-53, 0.5 - 0x1p-54, -1e-20,
+                             5e-324, -5e-324, 2.2250738585072014e-308,
+                             2147483647.0, 2147483648.0, -2147483648.0, -2147483649.0,
+                             2147483647.5, 536870911.75, 536870912.0, -536870912.25,
+                             1e9, -1e9, 1e300, -1e300, 1e308, inf, -inf, nan,
+                             2047.5, 2048.0, -2048.25, 0.3333333333333333, 1.3, -2.7};
+    return v;
+}
+
+// A coordinate: mostly ordinary values, and now and then one of a wide
+// range of magnitudes or an edge value, so that lanes inside and outside
+// the domain share vectors.
+double coordinate(Random &r, const std::vector<double> &edges) {
+    uint64_t pick = r.next() % 16;
+    if (pick < 10) return (r.unit() * 2.0 - 1.0) * 500.0;
+    if (pick < 12) return std::floor((r.unit() * 2.0 - 1.0) * 8.0) * 0.5;
+    if (pick < 14) return edges[r.next() % edges.size()];
+    uint64_t u = r.next();
+    double x;
+    std::memcpy(&x, &u, sizeof x);
+    return x;
+}
+
+int points_per_function() {
+    const char *s = std::getenv("NIMBREL_TEST_POINTS");
+    return s ? std::atoi(s) : 2000000;
+}
+
+// Runs a batch function through the kernel under test: the one selected,
+// or the emulated avx512 kernels when `emulated` is set.
+struct Kernel {
+    const char *name;
+    bool emulated;
+    void run(NimbrelBatchFn fn, check::Space &sp, const double *const *coords, double *out,
+             size_t n) const {
+#ifdef NIMBREL_TEST_EMULATED_AVX512
+        if (emulated) {
+            nimbrel::Ctx c = {sp.env, sp.g, sp.g->perm, sp.g->permGrad2, sp.g->permGrad3, sp.g->permGrad4,
+                              nimbrel::nimbrel_flat()};
+            nimbrel::avx512_emulated_kernels::target.kernel[fn](c, coords, out, n);
+            return;
+        }
+#endif
+        nimbrel_batch(fn, sp.env, sp.g, coords, out, n);
+    }
+};
+
+// Compares the batch function with the per-point one on the given points
+// (coordinate d of point i at coords[d][i]); reports the first mismatch.
+void compare(const Function &f, check::Space &sp, const std::vector<std::vector<double>> &coords,
+             const Kernel &kernel, const char *what) {
+    size_t n = coords[0].size();
+    std::vector<double> out(n);
+    const double *c[4] = {};
+    for (int d = 0; d < f.dims; d++) c[d] = coords[d].data();
+    kernel.run(f.id, sp, c, out.data(), n);
+    for (size_t i = 0; i < n; i++) {
+        double p[4];
+        for (int d = 0; d < f.dims; d++) p[d] = coords[d][i];
+        double expected = f.point(sp.env, sp.g, p);
+        if (check::bits(out[i]) != check::bits(expected)) {
+            char msg[512];
+            std::snprintf(msg, sizeof msg, "%s, %s kernel, %s, point %zu (%a, %a, %a, %a)", f.name,
+                          kernel.name, what, i, p[0], p[1], f.dims > 2 ? p[2] : 0.0,
+                          f.dims > 3 ? p[3] : 0.0);
+            check::fail_bits(__FILE__, __LINE__, msg, out[i], expected);
+            return;
+        }
+    }
+}
+
+// Runs body(kernel) once per kernel the processor can run, each selected
+// in turn, then with the emulated avx512 kernels where the processor
+// cannot run the real ones; "auto" is selected again afterwards.
+template <typename Body>
+void each_kernel(Body body) {
+    std::string last;
+    for (const char *k : kernels) {
+        const char *selected = nimbrel_simd_select(k);
+        if (last == selected) continue;
+        last = selected;
+        body(Kernel{selected, false});
+    }
+#ifdef NIMBREL_TEST_EMULATED_AVX512
+    if (last != "avx512") body(Kernel{"avx512 (emulated)", true});
+#endif
+    nimbrel_simd_select("auto");
+}
+
+}  // namespace
+
+TEST(batch_kernel_selection) {
+    const char *best = nimbrel_simd_select("auto");
+    CHECK(best != nullptr);
+    CHECK(std::strcmp(nimbrel_simd_name(), best) == 0);
+    std::printf("  kernels: auto selects %s\n", best);
+    const char *expected = std::getenv("NIMBREL_EXPECT_KERNEL");
+    if (expected) CHECK(std::strcmp(best, expected) == 0);
+    CHECK(std::strcmp(nimbrel_simd_select("scalar"), "scalar") == 0);
+    // A kernel the processor lacks falls back to the best one below it.
+    const char *top = nimbrel_simd_select("avx512");
+    CHECK(std::strcmp(top, best) == 0);
+    CHECK(nimbrel_simd_select("sse9") == nullptr);
+    CHECK(std::strcmp(nimbrel_simd_name(), best) == 0);
+    nimbrel_simd_select(nullptr);
+    CHECK(std::strcmp(nimbrel_simd_name(), best) == 0);
+    for (const Function &f : functions) CHECK_INT(nimbrel_batch_dims(f.id), f.dims);
+}
+
+TEST(batch_random_points_match_per_point) {
+    int n = points_per_function();
+    const std::vector<double> edges = edge_values();
+    for (int smooth = 0; smooth < 2; smooth++) {
+        check::Space sp(smooth, 3000779708LL);
+        for (const Function &f : functions) {
+            if (f.smooth != (bool)smooth) continue;
+            Random r{(uint64_t)f.id * 7919u + 1u};
+            std::vector<std::vector<double>> coords(f.dims, std::vector<double>(n));
+            for (int i = 0; i < n; i++) {
+                for (int d = 0; d < f.dims; d++) coords[d][i] = coordinate(r, edges);
+            }
+            each_kernel([&](const Kernel &k) { compare(f, sp, coords, k, "random points"); });
+        }
+    }
+}
+
+TEST(batch_edge_values_match_per_point) {
+    const std::vector<double> edges = edge_values();
+    size_t m = edges.size();
+    for (int smooth = 0; smooth < 2; smooth++) {
+        check::Space sp(smooth, 0);
+        for (const Function &f : functions) {
+            if (f.smooth != (bool)smooth) continue;
+            // Every pair of edge values on two axes, with the others drawn
+            // from the table too.
+            Random r{(uint64_t)f.id + 77u};
+            std::vector<std::vector<double>> coords(f.dims);
+            for (int rep = 0; rep < (f.dims == 2 ? 1 : 4); rep++) {
+                for (size_t i = 0; i < m; i++) {
+                    for (size_t j = 0; j < m; j++) {
+                        coords[0].push_back(edges[i]);
+                        coords[1].push_back(edges[j]);
+                        for (int d = 2; d < f.dims; d++) coords[d].push_back(edges[r.next() % m]);
+                    }
+                }
+            }
+            each_kernel([&](const Kernel &k) { compare(f, sp, coords, k, "edge values"); });
+        }
+    }
+}
+
+// Lengths 1 to 19 at start offsets 0 to 8: inputs held in blocks of
+// exactly that size (so a sanitizer sees any read past them) and outputs
+// between guard values that must stay as they were.
+TEST(batch_short_lengths_stay_in_bounds) {
+    const double guard = -12345.678;
+    for (int smooth = 0; smooth < 2; smooth++) {
+        check::Space sp(smooth, 42);
+        for (const Function &f : functions) {
+            if (f.smooth != (bool)smooth) continue;
+            each_kernel([&](const Kernel &k) {
+                for (size_t n = 1; n <= 19; n++) {
+                    for (size_t off = 0; off <= 8; off++) {
+                        Random r{n * 31 + off};
+                        std::vector<double *> in(f.dims);
+                        const double *c[4] = {};
+                        for (int d = 0; d < f.dims; d++) {
+                            in[d] = (double *)std::malloc((off + n) * sizeof(double));
+                            for (size_t i = 0; i < off + n; i++) in[d][i] = (r.unit() - 0.5) * 64.0;
+                            c[d] = in[d] + off;
+                        }
+                        std::vector<double> out(off + n + 8, guard);
+                        k.run(f.id, sp, c, out.data() + off, n);
+                        for (size_t i = 0; i < out.size(); i++) {
+                            if (i >= off && i < off + n) {
+                                double p[4];
+                                for (int d = 0; d < f.dims; d++) p[d] = c[d][i - off];
+                                CHECK_BITS(out[i], f.point(sp.env, sp.g, p));
+                            } else {
+                                CHECK_BITS(out[i], guard);
+                            }
+                        }
+                        for (int d = 0; d < f.dims; d++) std::free(in[d]);
+                    }
+                }
+            });
+        }
+    }
+}
+
+TEST(batch_named_functions_are_the_table_entries) {
+    check::Space fast(false, 9), smooth(true, 9);
+    const double x[3] = {0.5, -7.25, 1e3}, y[3] = {1.5, 0.125, -3.0}, z[3] = {2.0, 0.0, 0.3},
+                 w[3] = {-1.0, 0.6, 4.4};
+    double out[3];
+    noise2_batch(fast.env, fast.g, x, y, out, 3);
+    for (int i = 0; i < 3; i++) CHECK_BITS(out[i], noise2(fast.env, fast.g, x[i], y[i]));
+    noiseS3_XZBeforeY_batch(smooth.env, smooth.g, x, y, z, out, 3);
+    for (int i = 0; i < 3; i++)
+        CHECK_BITS(out[i], noiseS3_XZBeforeY(smooth.env, smooth.g, x[i], y[i], z[i]));
+    noise4_XYZBeforeW_batch(fast.env, fast.g, x, y, z, w, out, 3);
+    for (int i = 0; i < 3; i++)
+        CHECK_BITS(out[i], noise4_XYZBeforeW(fast.env, fast.g, x[i], y[i], z[i], w[i]));
+    _noiseS4_Base_batch(smooth.env, smooth.g, x, y, z, w, out, 3);
+    for (int i = 0; i < 3; i++)
+        CHECK_BITS(out[i], _noiseS4_Base(smooth.env, smooth.g, x[i], y[i], z[i], w[i]));
+    // Nothing to do: no array is touched.
+    noise2_batch(fast.env, fast.g, nullptr, nullptr, nullptr, 0);
+}
