@@ -76,6 +76,22 @@ fails_with(call_routine("noise4dS_", 1L, 1L, 1L, 1L, 1), ".Random.seed")
 set.seed(3)
 fails_with(call_routine("simplex_space_", list("S"), 2L), "Expected string vector of length 1")
 
+# Spaces from a given seed, the refused seeds, and the count of live spaces.
+count <- call_routine("simplex_space_count_")
+for (type in c("F", "S")) {
+  h <- call_routine("simplex_space_seeded_", type, 4L, 4294967295)
+  v <- call_routine("simplex_sample_space_4d", h, odd, odd, odd, odd)
+  check(is.double(v) && length(v) == length(odd), paste(type, "seeded"))
+  check(identical(call_routine("simplex_space_count_"), count + 1L), paste(type, "count"))
+  invisible(call_routine("simplex_sample_close", h))
+}
+for (seed in list(-1, 2^32, NaN, 0.5)) {
+  fails_with(call_routine("simplex_space_seeded_", "S", 2L, seed), "Seed out of range")
+}
+fails_with(call_routine("simplex_space_seeded_", "S", 7L, 1), "Dimensions out of range!")
+fails_with(call_routine("simplex_space_seeded_", "S", 2L, "1"), "Expected single double value")
+check(identical(call_routine("simplex_space_count_"), count), "count after the refused seeds")
+
 # Grids of every routine, empty ones, refused ones and failed ones.
 grids <- list(noise2d_ = 2, noise2dS_ = 2, noise3d_ = 3, noise3dS_ = 3, noise4d_ = 4, noise4dS_ = 4)
 for (name in names(grids)) {
