@@ -1,9 +1,10 @@
 #' Noise on a regular grid
 #'
 #' Makes a whole matrix (2D) or array (3D, 4D) of noise in one call. Each
-#' call opens a fresh noise space, which takes one draw from R's random
-#' number generator, samples it on a grid centred on the origin and frees
-#' it again, so no native memory outlives the call.
+#' call opens a fresh noise space, seeded as [noise_space()] describes
+#' (one draw from R's random number generator, or none with `seed`),
+#' samples it on a grid centred on the origin and frees it again, so no
+#' native memory outlives the call.
 #'
 #' Along an axis of size `n`, index `k` (from 0) sits at
 #' `(k - n %/% 2) * frequency / n`: the grid spans a length of `frequency`
@@ -11,16 +12,17 @@
 #' region more finely. Element `[i, j]` of a 2D result holds the noise at
 #' the `i`-th x and the `j`-th y coordinate.
 #'
-#' `noise_grid(dim, ...)` right after `set.seed(k)` equals [noise_sample()]
-#' at the grid's coordinates of a space opened right after `set.seed(k)`.
+#' `noise_grid(dim, ...)` equals [noise_sample()] at the grid's
+#' coordinates, from [grid_coordinates()], of a space opened with the same
+#' seed.
 #'
 #' @param dim The sizes along x, y (and z, w): 2, 3 or 4 whole non-negative
 #'   numbers.
 #' @param frequency The side length of the sampled block in noise space.
 #'   Larger values give more features per grid.
 #' @inheritParams noise_space
-#' @return A double matrix for 2D; an array with class `"array"` for 3D and
-#'   4D.
+#' @return A double matrix for 2D, an array for 3D and 4D, whose only
+#'   attribute is `dim`.
 #' @seealso [noise_space()] and [noise_sample()] to sample at any points;
 #'   [grid_coordinates()] for the coordinates of the grid;
 #'   [fractal_grid()] for several octaves summed.
@@ -35,31 +37,11 @@ noise_grid <- function(dim, frequency = 1, type = "fast", seed = NULL) {
   frequency <- check_frequency(frequency)
   letter <- type_letter(type)
   check_seed(seed)
-  with_seed(seed, grid_call(dim, frequency, letter == "S"))
-}
-
-# One direct .Call per shape: a 1 x 1 grid takes tens of microseconds, so
-# the R side avoids do.call() and building the routine's name.
-grid_call <- function(dim, frequency, smooth) {
-  nx <- dim[1L]
-  ny <- dim[2L]
-  switch(length(dim) - 1L,
-    if (smooth) {
-      .Call(`_nimbrel2_noise2dS_`, nx, ny, frequency)
-    } else {
-      .Call(`_nimbrel2_noise2d_`, nx, ny, frequency)
-    },
-    if (smooth) {
-      .Call(`_nimbrel2_noise3dS_`, nx, ny, dim[3L], frequency)
-    } else {
-      .Call(`_nimbrel2_noise3d_`, nx, ny, dim[3L], frequency)
-    },
-    if (smooth) {
-      .Call(`_nimbrel2_noise4dS_`, nx, ny, dim[3L], dim[4L], frequency)
-    } else {
-      .Call(`_nimbrel2_noise4d_`, nx, ny, dim[3L], dim[4L], frequency)
-    }
-  )
+  axes <- axis_coordinates(dim, frequency)
+  check_reach(axes_reach(axes), letter, length(dim), "`frequency`")
+  space <- noise_space(letter, length(dim), seed)
+  on.exit(close(space))
+  grid_result(grid_values(space, axes), dim)
 }
 
 #' Coordinates of a noise grid
@@ -93,25 +75,4 @@ axis_coordinates <- function(dim, frequency) {
   axes <- lapply(dim, function(n) ((seq_len(n) - 1L - n %/% 2L) * frequency) / n)
   names(axes) <- c("x", "y", "z", "w")[seq_along(dim)]
   axes
-}
-
-# The points of a grid with the given axes, first axis fastest, as a list
-# of coordinate vectors (what expand.grid() gives, without the data frame).
-expand_axes <- function(axes) {
-  total <- prod(lengths(axes))
-  each <- 1
-  for (i in seq_along(axes)) {
-    n <- length(axes[[i]])
-    axes[[i]] <- rep(axes[[i]], each = each, length.out = total)
-    each <- each * n
-  }
-  axes
-}
-
-# Values in the shape noise_grid() gives: a matrix for two sizes, an array
-# with its class attribute set for more (`class<-` would drop "array").
-grid_result <- function(values, dim) {
-  result <- array(values, dim)
-  if (length(dim) > 2L) oldClass(result) <- "array"
-  result
 }

@@ -16,10 +16,14 @@
 #' summed at these points; since each octave scales the whole torus, it
 #' tiles too.
 #'
-#' One noise space is opened (one draw from R's random number generator)
-#' and freed before the call returns. The coordinates come from R's
-#' [cospi()] and [sinpi()], so their last bits follow the platform's
-#' mathematics library.
+#' 4D noise has about half the spread of 2D noise (see the output range
+#' in [noise_sample()]); [noise_stretch()] stretches a tile to the full
+#' range.
+#'
+#' One noise space is opened, seeded as [noise_space()] describes, and
+#' freed before the call returns. The coordinates come from R's [cospi()]
+#' and [sinpi()], so their last bits follow the platform's mathematics
+#' library.
 #'
 #' @param dim The sizes along x and y: 2 whole non-negative numbers.
 #' @param frequency The length of each circle in noise space. Larger values
@@ -45,6 +49,7 @@ noise_tileable <- function(dim, frequency = 1, type = "fast", seed = NULL, octav
   check_seed(seed)
   options <- fractal_options(octaves, lacunarity, gain, fractal)
   radius <- frequency / (2 * pi)
+  check_reach(abs(radius) * largest_scale(options), letter, 4L, "`frequency` or `octaves`")
   turn_x <- 2 * (seq_len(dim[1]) - 1L) / dim[1]
   turn_y <- 2 * (seq_len(dim[2]) - 1L) / dim[2]
   index <- expand_axes(list(seq_len(dim[1]), seq_len(dim[2])))
@@ -54,8 +59,7 @@ noise_tileable <- function(dim, frequency = 1, type = "fast", seed = NULL, octav
   )
   space <- noise_space(letter, 4, seed)
   on.exit(close(space))
-  values <- octave_sum(space, function(scale) lapply(coords, `*`, scale), options)
-  grid_result(values, dim)
+  grid_result(octave_sum(space, coords, options, sample_values), dim)
 }
 
 #' Noise frames that loop
@@ -73,10 +77,13 @@ noise_tileable <- function(dim, frequency = 1, type = "fast", seed = NULL, octav
 #' [fractal_sample()] are summed at these points; each octave scales the
 #' circle too, so it loops as well.
 #'
-#' One noise space is opened (one draw from R's random number generator)
-#' and freed before the call returns. The circle comes from R's [cospi()]
-#' and [sinpi()], so its last bits follow the platform's mathematics
-#' library.
+#' The frames sample 3D or 4D noise, whose spread is smaller than that of
+#' 2D noise (see the output range in [noise_sample()]); [noise_stretch()]
+#' stretches them to the full range.
+#'
+#' One noise space is opened, seeded as [noise_space()] describes, and
+#' freed before the call returns. The circle comes from R's [cospi()] and
+#' [sinpi()], so its last bits follow the platform's mathematics library.
 #'
 #' @param dim The size of a frame: 1 or 2 whole non-negative numbers.
 #' @param frames The number of frames, a whole number, 1 or more.
@@ -86,7 +93,7 @@ noise_tileable <- function(dim, frequency = 1, type = "fast", seed = NULL, octav
 #' @inheritParams noise_tileable
 #' @return An array with the frames along its last dimension: a matrix of
 #'   `dim` by `frames` for 1D frames, an array of `c(dim, frames)` for 2D
-#'   frames.
+#'   frames, with `dim` as its only attribute.
 #' @seealso [noise_tileable()] for noise that tiles in space.
 #' @export
 #' @examples
@@ -108,14 +115,16 @@ noise_loop <- function(dim, frames, radius = 1, frequency = 1, type = "fast", se
   letter <- type_letter(type)
   check_seed(seed)
   options <- fractal_options(octaves, lacunarity, gain, fractal)
+  axes <- axis_coordinates(dim, frequency)
+  check_reach(max(axes_reach(axes), radius) * largest_scale(options), letter, length(dim) + 2L,
+    "`frequency`, `radius` or `octaves`")
   turn <- 2 * (seq_len(frames) - 1L) / frames
   frame <- rep(seq_len(frames), each = prod(dim))
   coords <- c(
-    lapply(expand_axes(axis_coordinates(dim, frequency)), rep, times = frames),
+    lapply(expand_axes(axes), rep, times = frames),
     list((radius * cospi(turn))[frame], (radius * sinpi(turn))[frame])
   )
   space <- noise_space(letter, length(dim) + 2L, seed)
   on.exit(close(space))
-  values <- octave_sum(space, function(scale) lapply(coords, `*`, scale), options)
-  grid_result(values, c(dim, frames))
+  grid_result(octave_sum(space, coords, options, sample_values), c(dim, frames))
 }

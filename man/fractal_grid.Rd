@@ -26,9 +26,9 @@ the first octave.}
 few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
 kernels reach more of them and give smoother noise.}
 
-\item{seed}{\code{NULL} to draw from the global random stream, or a whole
-number: the space is then opened after \code{set.seed(seed)} and the global
-stream is left as it was.}
+\item{seed}{\code{NULL} to draw from the session's random stream, or a whole
+number, which gives the same field in every session and leaves the
+session's stream as it was.}
 
 \item{octaves}{The number of octaves, a whole number, 1 or more.}
 
@@ -42,16 +42,21 @@ give rougher noise.}
 \item{fractal}{The form: \code{"fbm"}, \code{"ridged"} or \code{"billow"}.}
 }
 \value{
-A double matrix for 2D; an array for 3D and 4D.
+A double matrix for 2D, an array for 3D and 4D, whose only
+attribute is \code{dim}.
 }
 \description{
 Makes a whole matrix (2D) or array (3D, 4D) of fractal noise in one call,
-summing octaves as \code{\link[=fractal_sample]{fractal_sample()}} describes. One noise space is
-opened, which takes one draw from R's random number generator, and is
-freed before the call returns. Octave \code{i} (from 0) samples the
-coordinates of \code{\link[=noise_grid]{noise_grid()}} with frequency \code{frequency * lacunarity^i},
-so it equals \code{noise_grid(dim, frequency * lacunarity^i, type)} with the
-same seed, and each octave is one call over all the points.
+summing octaves as \code{\link[=fractal_sample]{fractal_sample()}} describes, at the points
+\code{\link[=noise_grid]{noise_grid()}} samples: octave \code{i} (from 0) samples those points times
+\code{lacunarity^i}. The result is \code{\link[=fractal_sample]{fractal_sample()}} at the points of
+\code{\link[=grid_coordinates]{grid_coordinates()}} of a space opened with the same seed. One noise
+space is opened, seeded as \code{\link[=noise_space]{noise_space()}} describes, and freed before
+the call returns.
+}
+\details{
+The points of every octave must lie within the range of
+\code{\link[=noise_sample]{noise_sample()}}; arguments that would take any beyond it are refused.
 }
 \examples{
 m <- fractal_grid(c(128, 128), frequency = 4, octaves = 5, seed = 1)
@@ -60,5 +65,6 @@ ridges <- fractal_grid(c(128, 128), 3, "smooth", seed = 1, fractal = "ridged")
 plot(noise_raster(ridges, palette = terrain.colors(64)))
 }
 \seealso{
-\code{\link[=fractal_sample]{fractal_sample()}} for fractal noise at any points.
+\code{\link[=fractal_sample]{fractal_sample()}} for fractal noise at any points;
+\code{\link[=noise_stretch]{noise_stretch()}} to stretch the result to the full range.
 }

@@ -17,19 +17,20 @@ Larger values give more features per grid.}
 few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
 kernels reach more of them and give smoother noise.}
 
-\item{seed}{\code{NULL} to draw from the global random stream, or a whole
-number: the space is then opened after \code{set.seed(seed)} and the global
-stream is left as it was.}
+\item{seed}{\code{NULL} to draw from the session's random stream, or a whole
+number, which gives the same field in every session and leaves the
+session's stream as it was.}
 }
 \value{
-A double matrix for 2D; an array with class \code{"array"} for 3D and
-4D.
+A double matrix for 2D, an array for 3D and 4D, whose only
+attribute is \code{dim}.
 }
 \description{
 Makes a whole matrix (2D) or array (3D, 4D) of noise in one call. Each
-call opens a fresh noise space, which takes one draw from R's random
-number generator, samples it on a grid centred on the origin and frees
-it again, so no native memory outlives the call.
+call opens a fresh noise space, seeded as \code{\link[=noise_space]{noise_space()}} describes
+(one draw from R's random number generator, or none with \code{seed}),
+samples it on a grid centred on the origin and frees it again, so no
+native memory outlives the call.
 }
 \details{
 Along an axis of size \code{n}, index \code{k} (from 0) sits at
@@ -38,8 +39,9 @@ on every axis, whatever its size, and a larger size samples the same
 region more finely. Element \verb{[i, j]} of a 2D result holds the noise at
 the \code{i}-th x and the \code{j}-th y coordinate.
 
-\code{noise_grid(dim, ...)} right after \code{set.seed(k)} equals \code{\link[=noise_sample]{noise_sample()}}
-at the grid's coordinates of a space opened right after \code{set.seed(k)}.
+\code{noise_grid(dim, ...)} equals \code{\link[=noise_sample]{noise_sample()}} at the grid's
+coordinates, from \code{\link[=grid_coordinates]{grid_coordinates()}}, of a space opened with the same
+seed.
 }
 \examples{
 m <- noise_grid(c(200, 150), frequency = 8, type = "smooth", seed = 1)

@@ -32,9 +32,9 @@ Larger values give more features per grid.}
 few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
 kernels reach more of them and give smoother noise.}
 
-\item{seed}{\code{NULL} to draw from the global random stream, or a whole
-number: the space is then opened after \code{set.seed(seed)} and the global
-stream is left as it was.}
+\item{seed}{\code{NULL} to draw from the session's random stream, or a whole
+number, which gives the same field in every session and leaves the
+session's stream as it was.}
 
 \item{octaves}{The number of octaves; 1 gives plain noise.}
 
@@ -50,7 +50,7 @@ give rougher noise.}
 \value{
 An array with the frames along its last dimension: a matrix of
 \code{dim} by \code{frames} for 1D frames, an array of \code{c(dim, frames)} for 2D
-frames.
+frames, with \code{dim} as its only attribute.
 }
 \description{
 Makes the frames of an animation whose last frame leads back into the
@@ -67,10 +67,13 @@ is the first again. With more than one octave, the octaves of
 \code{\link[=fractal_sample]{fractal_sample()}} are summed at these points; each octave scales the
 circle too, so it loops as well.
 
-One noise space is opened (one draw from R's random number generator)
-and freed before the call returns. The circle comes from R's \code{\link[=cospi]{cospi()}}
-and \code{\link[=sinpi]{sinpi()}}, so its last bits follow the platform's mathematics
-library.
+The frames sample 3D or 4D noise, whose spread is smaller than that of
+2D noise (see the output range in \code{\link[=noise_sample]{noise_sample()}}); \code{\link[=noise_stretch]{noise_stretch()}}
+stretches them to the full range.
+
+One noise space is opened, seeded as \code{\link[=noise_space]{noise_space()}} describes, and
+freed before the call returns. The circle comes from R's \code{\link[=cospi]{cospi()}} and
+\code{\link[=sinpi]{sinpi()}}, so its last bits follow the platform's mathematics library.
 }
 \examples{
 frames <- noise_loop(c(48, 48), frames = 8, radius = 0.5, frequency = 4, seed = 1)

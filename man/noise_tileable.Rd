@@ -25,9 +25,9 @@ give more features per tile.}
 few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
 kernels reach more of them and give smoother noise.}
 
-\item{seed}{\code{NULL} to draw from the global random stream, or a whole
-number: the space is then opened after \code{set.seed(seed)} and the global
-stream is left as it was.}
+\item{seed}{\code{NULL} to draw from the session's random stream, or a whole
+number, which gives the same field in every session and leaves the
+session's stream as it was.}
 
 \item{octaves}{The number of octaves; 1 gives plain noise.}
 
@@ -61,10 +61,14 @@ again. With more than one octave, the octaves of \code{\link[=fractal_sample]{fr
 summed at these points; since each octave scales the whole torus, it
 tiles too.
 
-One noise space is opened (one draw from R's random number generator)
-and freed before the call returns. The coordinates come from R's
-\code{\link[=cospi]{cospi()}} and \code{\link[=sinpi]{sinpi()}}, so their last bits follow the platform's
-mathematics library.
+4D noise has about half the spread of 2D noise (see the output range
+in \code{\link[=noise_sample]{noise_sample()}}); \code{\link[=noise_stretch]{noise_stretch()}} stretches a tile to the full
+range.
+
+One noise space is opened, seeded as \code{\link[=noise_space]{noise_space()}} describes, and
+freed before the call returns. The coordinates come from R's \code{\link[=cospi]{cospi()}}
+and \code{\link[=sinpi]{sinpi()}}, so their last bits follow the platform's mathematics
+library.
 }
 \examples{
 tile <- noise_tileable(c(64, 64), frequency = 4, seed = 1)

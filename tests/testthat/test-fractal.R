@@ -22,15 +22,18 @@ cases <- data.frame(
 )
 cases$dim <- list(c(7, 5), c(6, 5), c(4, 3, 5), c(3, 4, 2, 3), c(5, 6))
 
-test_that("fractal_grid is the sum of noise_grid at each octave's frequency", {
+test_that("fractal_grid is the fractal sum at the grid's points", {
   for (k in seq_len(nrow(cases))) {
     case <- cases[k, ]
     dim <- case$dim[[1]]
-    expected <- direct_sum(function(s) noise_grid(dim, 2.5 * s, case$type, seed = 31),
+    points <- as.list(expand.grid(grid_coordinates(dim, 2.5)))
+    space <- noise_space(case$type, length(dim), seed = 31)
+    expected <- direct_sum(function(s) noise_sample(space, data.frame(lapply(points, `*`, s))),
       case$octaves, case$lacunarity, case$gain, case$fractal)
+    close(space)
     got <- fractal_grid(dim, 2.5, case$type, seed = 31, octaves = case$octaves,
       lacunarity = case$lacunarity, gain = case$gain, fractal = case$fractal)
-    expect_identical(got, expected, info = k)
+    expect_identical(got, array(expected, dim), info = k)
   }
 })
 
@@ -38,8 +41,8 @@ test_that("fractal_sample is the sum of noise_sample at scaled points", {
   pts <- matrix(c(0.3, -2.25, 7.5, 1e3, NA, 0.5, 1.75, -0.1, 4, 2, 0, 0, 9, 8, 7, 6), 4)
   for (k in seq_len(nrow(cases))) {
     case <- cases[k, ]
-    space <- noise_space(case$type, seed = 5)
     p <- pts[, seq_along(case$dim[[1]]), drop = FALSE]
+    space <- noise_space(case$type, ncol(p), seed = 5)
     expected <- direct_sum(function(s) noise_sample(space, p * s),
       case$octaves, case$lacunarity, case$gain, case$fractal)
     got <- fractal_sample(space, p, octaves = case$octaves,
@@ -75,6 +78,17 @@ test_that("the fractal, seamless and raster functions name the argument at fault
     "fractal_grid(c(4, 4), lacunarity = 0)" = "`lacunarity` must be a single positive finite number.",
     "fractal_grid(c(4, 4), gain = Inf)" = "`gain` must be a single positive finite number.",
     "fractal_grid(c(4, 4), fractal = 'turbulence')" = '`fractal` must be "fbm", "ridged" or "billow".',
+    "fractal_grid(c(16, 16), octaves = 1100)" =
+      "`octaves` must be at most 961 with `lacunarity` = 2 and `gain` = 0.5",
+    "fractal_sample(space, 0.3, 0.2, gain = 10, octaves = 400)" =
+      "`octaves` must be at most 289 with `lacunarity` = 2 and `gain` = 10",
+    "fractal_sample(space, 0.3, 0.2, lacunarity = 1e-3, octaves = 100)" = "`octaves` must be at most 97",
+    "fractal_grid(c(16, 16), 4, octaves = 40)" = "beyond the 1.2e+09 that fast 2D noise can evaluate",
+    "noise_grid(c(16, 16), frequency = 1e12)" = "beyond the 1.2e+09 that fast 2D noise can evaluate",
+    "noise_grid(c(4, 4, 4), frequency = 1e12, type = 'smooth')" = "that smooth 3D noise can evaluate",
+    "noise_loop(c(8, 8), 4, radius = 1e10)" = "beyond the 1.6e+09 that fast 4D noise can evaluate",
+    "noise_loop(8, 4, radius = 2e9, type = 'smooth')" = "beyond the 1.2e+09 that smooth 3D noise",
+    "noise_tileable(c(8, 8), 1e10, type = 'smooth')" = "beyond the 2.4e+08 that smooth 4D noise",
     "fractal_grid(4)" = "`dim` must be 2, 3 or 4 whole non-negative numbers.",
     "fractal_grid(c(4, 4), frequency = NA)" = "`frequency` must be a single finite number.",
     "fractal_grid(c(4, 4), type = 'slow')" = "`type` must be",

@@ -1,10 +1,13 @@
-test_that("noise_grid returns the routines' blocks", {
+test_that("noise_grid returns the routines' values as a plain matrix or array", {
   for (type in c("fast", "smooth")) {
     for (dim in list(c(6, 4), c(3, 4, 2), c(2, 2, 3, 2))) {
       letter <- if (type == "fast") "" else "S"
       set.seed(17)
       ref <- do.call(call_routine, c(list(sprintf("noise%dd%s_", length(dim), letter)), as.list(dim), 2.5))
-      expect_identical(noise_grid(dim, 2.5, type, seed = 17), ref)
+      g <- noise_grid(dim, 2.5, type, seed = 17)
+      expect_identical(attributes(g), list(dim = as.integer(dim)))
+      expect_false(is.object(g))
+      expect_identical(g, array(c(ref), dim))
     }
   }
 })

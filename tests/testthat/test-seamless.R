@@ -42,8 +42,8 @@ test_that("the frame after the last of a loop is the first", {
     turn <- 2 * (0:frames) / frames
     frame <- rep(seq_len(frames + 1), each = prod(dim))
     grid <- expand.grid(grid_coordinates(dim, 3))
-    points <- cbind(grid[rep(seq_len(nrow(grid)), frames + 1), , drop = FALSE],
-      z = (case$radius * cospi(turn))[frame], w = (case$radius * sinpi(turn))[frame])
+    points <- unname(cbind(as.matrix(grid)[rep(seq_len(nrow(grid)), frames + 1), , drop = FALSE],
+      (case$radius * cospi(turn))[frame], (case$radius * sinpi(turn))[frame]))
     space <- noise_space(case$type, length(dim) + 2, seed = 4)
     longer <- fractal_sample(space, points, octaves = case$octaves)
     close(space)
