@@ -28,10 +28,20 @@ check_seed <- function(seed) {
 }
 
 check_frequency <- function(frequency) {
-  if (!(is.numeric(frequency) && length(frequency) == 1L && is.finite(frequency))) {
-    stop("`frequency` must be a single finite number.", call. = FALSE)
+  if (!(is.numeric(frequency) && !is.object(frequency) && length(frequency) == 1L &&
+    is.finite(frequency) && frequency > 0)) {
+    stop("`frequency` must be a single positive finite number.", call. = FALSE)
   }
   as.double(frequency)
+}
+
+# One origin coordinate per axis, recycled from a single number.
+check_origin <- function(origin, axes) {
+  if (!(is.numeric(origin) && !is.object(origin) && length(origin) %in% c(1L, axes) &&
+    all(is.finite(origin)))) {
+    stop(sprintf("`origin` must be 1 or %d finite numbers.", axes), call. = FALSE)
+  }
+  rep_len(as.double(origin), axes)
 }
 
 # Evaluates `code` after set.seed(seed) under R's default generators, so

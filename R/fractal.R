@@ -58,37 +58,38 @@ fractal_sample <- function(space, x, y = NULL, z = NULL, w = NULL, octaves = 4,
 #' summing octaves as [fractal_sample()] describes, at the points
 #' [noise_grid()] samples: octave `i` (from 0) samples those points times
 #' `lacunarity^i`. The result is [fractal_sample()] at the points of
-#' [grid_coordinates()] of a space opened with the same seed. One noise
-#' space is opened, seeded as [noise_space()] describes, and freed before
-#' the call returns.
+#' [grid_coordinates()] of a space opened with the same seed, so blocks
+#' and tiles asked for by `origin` join exactly, as with [noise_grid()].
+#' One noise space is opened, seeded as [noise_space()] describes, and
+#' freed before the call returns.
 #'
 #' The points of every octave must lie within the range of
 #' [noise_sample()]; arguments that would take any beyond it are refused.
 #'
 #' @inheritParams noise_grid
 #' @inheritParams fractal_sample
-#' @param frequency The side length of the sampled block in noise space for
-#'   the first octave.
+#' @param frequency The step in noise space between neighbouring elements
+#'   in the first octave, the same on every axis, a positive number.
 #' @return A double matrix for 2D, an array for 3D and 4D, whose only
 #'   attribute is `dim`.
 #' @seealso [fractal_sample()] for fractal noise at any points;
 #'   [noise_stretch()] to stretch the result to the full range.
 #' @export
 #' @examples
-#' m <- fractal_grid(c(128, 128), frequency = 4, octaves = 5, seed = 1)
+#' m <- fractal_grid(c(128, 128), octaves = 5, seed = 1)
 #' plot(noise_raster(m))
-#' ridges <- fractal_grid(c(128, 128), 3, "smooth", seed = 1, fractal = "ridged")
+#' ridges <- fractal_grid(c(128, 128), 0.02, "smooth", seed = 1, fractal = "ridged")
 #' plot(noise_raster(ridges, palette = terrain.colors(64)))
-fractal_grid <- function(dim, frequency = 1, type = "fast", seed = NULL, octaves = 4,
-                         lacunarity = 2, gain = 0.5, fractal = "fbm") {
+fractal_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves = 4,
+                         lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0) {
   dim <- check_dim(dim, 2:4)
   frequency <- check_frequency(frequency)
   letter <- type_letter(type)
   check_seed(seed)
   options <- fractal_options(octaves, lacunarity, gain, fractal)
-  axes <- axis_coordinates(dim, frequency)
+  axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
   check_reach(axes_reach(axes) * largest_scale(options), letter, length(dim),
-    "`frequency`, `octaves` or `lacunarity`")
+    "`frequency`, `origin`, `octaves` or `lacunarity`")
   space <- noise_space(letter, length(dim), seed)
   on.exit(close(space))
   grid_result(octave_sum(space, axes, options, grid_values), dim)

@@ -8,13 +8,14 @@ noise_loop(
   dim,
   frames,
   radius = 1,
-  frequency = 1,
+  frequency = 0.03,
   type = "fast",
   seed = NULL,
   octaves = 1,
   lacunarity = 2,
   gain = 0.5,
-  fractal = "fbm"
+  fractal = "fbm",
+  origin = 0
 )
 }
 \arguments{
@@ -23,10 +24,12 @@ noise_loop(
 \item{frames}{The number of frames, a whole number, 1 or more.}
 
 \item{radius}{The radius of the circle in noise space, a non-negative
-number. Larger values make the frames change more over the loop.}
+number. The frames change through about \code{2 * pi * radius} features'
+worth of noise over the loop, so larger values make them change more.}
 
-\item{frequency}{The side length of the sampled block in noise space.
-Larger values give more features per grid.}
+\item{frequency}{The step in noise space between neighbouring elements,
+the same on every axis, a positive number. Larger values give more,
+smaller features.}
 
 \item{type}{The variant: \code{"fast"} (or \code{"F"}), whose kernels reach the
 few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
@@ -46,6 +49,9 @@ previous one's, a positive number; usually about 0.5. Larger values
 give rougher noise.}
 
 \item{fractal}{The form: \code{"fbm"}, \code{"ridged"} or \code{"billow"}.}
+
+\item{origin}{The point of noise space at the centre of the grid: one
+number per axis, or one for all of them.}
 }
 \value{
 An array with the frames along its last dimension: a matrix of
@@ -76,10 +82,10 @@ freed before the call returns. The circle comes from R's \code{\link[=cospi]{cos
 \code{\link[=sinpi]{sinpi()}}, so its last bits follow the platform's mathematics library.
 }
 \examples{
-frames <- noise_loop(c(48, 48), frames = 8, radius = 0.5, frequency = 4, seed = 1)
+frames <- noise_loop(c(48, 48), frames = 8, radius = 0.5, frequency = 0.08, seed = 1)
 dim(frames)
 op <- par(mfrow = c(2, 4), mar = c(0, 0, 0, 0))
-for (t in 1:8) plot(noise_raster(frames[, , t], range = c(-1, 1)))
+for (t in 1:8) plot(noise_raster(frames[, , t], range = range(frames)))
 par(op)
 # A wave whose shape loops
 waves <- noise_loop(100, frames = 30, seed = 2)

@@ -1,14 +1,14 @@
-# Points k = 0, ..., n of the circle of length `frequency` that
+# Points k = 0, ..., n of the circle of length n * frequency that
 # noise_tileable() wraps an axis of size n round: one more than it samples.
 circle <- function(n, frequency) {
-  radius <- frequency / (2 * pi)
+  radius <- n * frequency / (2 * pi)
   turn <- 2 * (0:n) / n
   list(radius * cospi(turn), radius * sinpi(turn))
 }
 
 test_that("a tile's opposite edges join: the row and column after the last are the first", {
   cases <- data.frame(type = c("fast", "smooth", "fast"), nx = c(9, 6, 8), ny = c(7, 6, 5),
-    frequency = c(3, 2.5, 4), octaves = c(1, 3, 2), fractal = c("fbm", "billow", "ridged"))
+    frequency = c(0.3, 0.5, 0.4), octaves = c(1, 3, 2), fractal = c("fbm", "billow", "ridged"))
   for (k in seq_len(nrow(cases))) {
     case <- cases[k, ]
     tile <- noise_tileable(c(case$nx, case$ny), case$frequency, case$type, seed = 12,
@@ -35,13 +35,13 @@ test_that("the frame after the last of a loop is the first", {
     case <- cases[k, ]
     dim <- case$dim[[1]]
     frames <- case$frames
-    loop <- noise_loop(dim, frames, case$radius, frequency = 3, type = case$type, seed = 4,
-      octaves = case$octaves)
+    loop <- noise_loop(dim, frames, case$radius, frequency = 0.3, type = case$type, seed = 4,
+      octaves = case$octaves, origin = 2)
     expect_identical(dim(loop), as.integer(c(dim, frames)), info = k)
     # The loop's points, with one frame more.
     turn <- 2 * (0:frames) / frames
     frame <- rep(seq_len(frames + 1), each = prod(dim))
-    grid <- expand.grid(grid_coordinates(dim, 3))
+    grid <- expand.grid(grid_coordinates(dim, 0.3, 2))
     points <- unname(cbind(as.matrix(grid)[rep(seq_len(nrow(grid)), frames + 1), , drop = FALSE],
       (case$radius * cospi(turn))[frame], (case$radius * sinpi(turn))[frame]))
     space <- noise_space(case$type, length(dim) + 2, seed = 4)
