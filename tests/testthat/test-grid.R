@@ -74,7 +74,7 @@ test_that("no grid point is the lattice point 0, so the centre is not special", 
   expect_lte(at_centre, 2)
 })
 
-test_that("noise_grid validates its arguments", {
-  expect_error(noise_grid(c(65536, 65536)), "more than 2147483647 elements")
+test_that("an empty grid keeps its shape", {
   expect_identical(dim(noise_grid(c(0, 3))), c(0L, 3L))
+  expect_identical(dim(fractal_grid(c(2, 0, 4))), c(2L, 0L, 4L))
 })

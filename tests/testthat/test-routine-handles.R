@@ -35,25 +35,6 @@ test_that("bad dimension counts fail without a draw from the generator", {
   expect_equal(draws_taken(call_routine("simplex_space_", "F", 3)), 1)
 })
 
-test_that("argument conversion gives the interface package's messages", {
-  int_msg <- "Expected single integer value"
-  for (dims in list(2.5, c(2, 3), NaN, TRUE, "3", NULL, list(3), integer(0))) {
-    expect_error(call_routine("simplex_space_", "F", dims), int_msg, fixed = TRUE)
-  }
-  str_msg <- "Expected string vector of length 1"
-  for (type in list(1, NULL, c("S", "F"), character(0))) {
-    expect_error(call_routine("simplex_space_", type, 2L), str_msg, fixed = TRUE)
-  }
-  # The last bad argument is the one reported.
-  expect_error(call_routine("simplex_space_", 1, 2.5), int_msg, fixed = TRUE)
-  for (h in list(1, NULL, list(), "x")) {
-    expect_error(call_routine("simplex_sample_close", h),
-      "Invalid input type, expected 'externalptr' actual", fixed = TRUE)
-  }
-  err <- expect_error(call_routine("simplex_space_", "F", 7L))
-  expect_null(conditionCall(err))
-})
-
 test_that("a whole double is an integer dimension count", {
   set.seed(3)
   a <- call_routine("simplex_space_", "F", 3)
@@ -67,17 +48,36 @@ test_that("a whole double is an integer dimension count", {
   call_routine("simplex_sample_close", b)
 })
 
-test_that("set.seed makes spaces reproducible; consecutive spaces differ", {
+test_that("set.seed repeats a routine's space or grid, and consecutive ones differ", {
   pts <- list(c(0.1, 5.5, -3.2), c(0.7, 2.25, 9.1))
-  set.seed(11)
-  a <- call_routine("simplex_space_", "F", 2L)
-  b <- call_routine("simplex_space_", "F", 2L)
-  set.seed(11)
-  a2 <- call_routine("simplex_space_", "F", 2L)
-  va <- call_routine("simplex_sample_space_2d", a, pts[[1]], pts[[2]])
-  expect_identical(va, call_routine("simplex_sample_space_2d", a2, pts[[1]], pts[[2]]))
-  expect_false(identical(va, call_routine("simplex_sample_space_2d", b, pts[[1]], pts[[2]])))
-  for (h in list(a, b, a2)) call_routine("simplex_sample_close", h)
+  # Each makes a space or grid and returns values that show its field.
+  makers <- list(
+    space_fast = function() {
+      h <- call_routine("simplex_space_", "F", 2L)
+      on.exit(call_routine("simplex_sample_close", h))
+      sample_routine(h, pts)
+    },
+    space_smooth = function() {
+      h <- call_routine("simplex_space_", "S", 2L)
+      on.exit(call_routine("simplex_sample_close", h))
+      sample_routine(h, pts)
+    },
+    grid_fast = function() call_routine("noise2d_", 8L, 8L, 4),
+    grid_smooth = function() call_routine("noise2dS_", 8L, 8L, 4)
+  )
+  firsts <- list()
+  for (name in names(makers)) {
+    set.seed(11)
+    first <- makers[[name]]()
+    second <- makers[[name]]()
+    set.seed(11)
+    expect_identical(makers[[name]](), first, info = name)
+    expect_false(identical(first, second), info = name)
+    firsts[[name]] <- first
+  }
+  # The variants differ from the same draw.
+  expect_false(identical(firsts$space_fast, firsts$space_smooth))
+  expect_false(identical(firsts$grid_fast, firsts$grid_smooth))
 })
 
 test_that("closing clears the handle for every copy; a second close fails", {

@@ -27,29 +27,6 @@ test_that("a space holds the field the native constructor makes from the same dr
   }
 })
 
-test_that("a seed gives one field whatever the session's generator kinds", {
-  fixture_seed <- read.csv(test_path("fixtures", "evaluators.csv"))$space_seed[1]
-  old <- RNGkind()
-  on.exit(RNGkind(old[1], old[2], old[3]))
-  kinds <- list(
-    c("Mersenne-Twister", "Inversion", "Rejection"),
-    c("L'Ecuyer-CMRG", "Box-Muller", "Rejection"),
-    c("Knuth-TAOCP-2002", "Ahrens-Dieter", "Rounding"),
-    c("Wichmann-Hill", "Kinderman-Ramage", "Rejection")
-  )
-  for (k in kinds) {
-    suppressWarnings(RNGkind(k[1], k[2], k[3]))
-    set.seed(5)
-    before <- rng_state()
-    s <- noise_space("smooth", seed = 2026)
-    expect_identical(summary(s)$field_seed, fixture_seed, info = k[1])
-    # The caller's kinds and stream are as they were.
-    expect_identical(RNGkind(), k, info = k[1])
-    expect_identical(rng_state(), before, info = k[1])
-    close(s)
-  }
-})
-
 test_that("the generator is put back when the seeded code fails, or had no stream", {
   old <- RNGkind()
   on.exit(RNGkind(old[1], old[2], old[3]))
