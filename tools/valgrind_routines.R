@@ -124,6 +124,11 @@ invisible(gc())
 # The exported functions, which reach the same routines.
 s <- nimbrel2::noise_space("smooth", 3, seed = 2)
 check(length(nimbrel2::noise_sample(s, c(0.1, NA), 0.2, 0.3)) == 2, "noise_sample")
+# A copy as saveRDS() or a cluster would send it builds its tables on first use.
+copy <- unserialize(serialize(s, NULL))
+check(identical(nimbrel2::noise_sample(copy, 0.1, 0.2, 0.3), nimbrel2::noise_sample(s, 0.1, 0.2, 0.3)),
+  "restored space")
+close(copy)
 check(identical(dim(nimbrel2::noise_grid(c(2, 3), type = "fast", seed = 1)), c(2L, 3L)),
   "noise_grid")
 close(s)

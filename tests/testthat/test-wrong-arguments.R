@@ -129,6 +129,9 @@ test_that("the exported functions name the argument they refuse", {
     list(noise_loop, list(dim = 4, frames = 2), "radius", list(-1, NaN, "1")),
     list(grid_coordinates, list(), "dim", list("a", c(1, 2, 3, 4, 5))),
     list(noise_raster, list(), "m", list(1, matrix("a"), NULL, list())),
+    list(noise_stretch, list(), "x", list("a", NULL, list(1), factor(1), Sys.Date())),
+    list(noise_stretch, list(x = 1:3), "to", list(1, c(0, NA), "a", c(0, Inf))),
+    list(noise_stretch, list(x = 1:3), "from", list(1, c(1, 0), c(0, NA), "a")),
     list(noise_raster, list(m = m), "palette", list(1, NA_character_, character(0))),
     list(noise_raster, list(m = m), "range", list(c(1, 0), NA, "a", c(0, Inf))),
     list(is_open, list(), "space", list(NULL, s$handle, 1))
