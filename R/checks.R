@@ -28,27 +28,39 @@ check_seed <- function(seed) {
 }
 
 check_frequency <- function(frequency) {
-  if (!(is.numeric(frequency) && length(frequency) == 1L && is.finite(frequency))) {
-    stop("`frequency` must be a single finite number.", call. = FALSE)
+  if (!(is.numeric(frequency) && !is.object(frequency) && length(frequency) == 1L &&
+    is.finite(frequency) && frequency > 0)) {
+    stop("`frequency` must be a single positive finite number.", call. = FALSE)
   }
   as.double(frequency)
 }
 
-# Evaluates `code` after set.seed(seed) and puts the global random stream
-# back as it was; with seed = NULL it just evaluates `code`.
+# One origin coordinate per axis, recycled from a single number.
+check_origin <- function(origin, axes) {
+  if (!(is.numeric(origin) && !is.object(origin) && length(origin) %in% c(1L, axes) &&
+    all(is.finite(origin)))) {
+    stop(sprintf("`origin` must be 1 or %d finite numbers.", axes), call. = FALSE)
+  }
+  rep_len(as.double(origin), axes)
+}
+
+# Evaluates `code` after set.seed(seed) under R's default generators, so
+# that a seed gives the same draw whatever kinds the session uses, and puts
+# the caller's kinds and random stream back afterwards, also on error.
 with_seed <- function(seed, code) {
-  if (is.null(seed)) return(code)
   env <- globalenv()
-  had_seed <- exists(".Random.seed", envir = env, inherits = FALSE)
-  old_seed <- if (had_seed) get(".Random.seed", envir = env, inherits = FALSE)
-  on.exit(
-    if (had_seed) {
+  kinds <- RNGkind()
+  old_seed <- get0(".Random.seed", envir = env, inherits = FALSE)
+  on.exit({
+    # Restoring a "Rounding" sampler repeats the warning its user has seen.
+    suppressWarnings(RNGkind(kinds[1], kinds[2], kinds[3]))
+    if (!is.null(old_seed)) {
       assign(".Random.seed", old_seed, envir = env)
     } else if (exists(".Random.seed", envir = env, inherits = FALSE)) {
       rm(".Random.seed", envir = env)
     }
-  )
-  set.seed(seed)
+  })
+  set.seed(seed, kind = "Mersenne-Twister", normal.kind = "Inversion", sample.kind = "Rejection")
   code
 }
 
@@ -97,15 +109,70 @@ check_non_negative <- function(x, arg) {
   as.double(x)
 }
 
-# The arguments that shape a fractal sum, checked, as one list.
+# The arguments that shape a fractal sum, checked, as one list. Octave i
+# (from 0) has scale lacunarity^i and weight gain^i; both are kept between
+# 2^-960 and 2^960, so that no octave's scale or weight, nor the sum of the
+# weights, overflows or vanishes.
 fractal_options <- function(octaves, lacunarity, gain, fractal) {
   if (!(is.character(fractal) && length(fractal) == 1L && fractal %in% c("fbm", "ridged", "billow"))) {
     stop('`fractal` must be "fbm", "ridged" or "billow".', call. = FALSE)
   }
-  list(
+  options <- list(
     octaves = check_count(octaves, "octaves"),
     lacunarity = check_positive(lacunarity, "lacunarity"),
     gain = check_positive(gain, "gain"),
     fractal = fractal
   )
+  most <- max_octaves(options$lacunarity, options$gain)
+  if (options$octaves > most) {
+    stop(sprintf(paste(
+      "`octaves` must be at most %s with `lacunarity` = %s and `gain` = %s,",
+      "so that every octave's scale and weight stay between 2^-960 and 2^960."),
+      format(most), format(options$lacunarity), format(options$gain)), call. = FALSE)
+  }
+  options
+}
+
+max_octaves <- function(lacunarity, gain) {
+  steepest <- max(abs(log2(lacunarity)), abs(log2(gain)))
+  if (steepest == 0) return(Inf)
+  1 + floor(960 / steepest)
+}
+
+# The largest factor by which an octave scales the coordinates.
+largest_scale <- function(options) {
+  max(1, options$lacunarity^(options$octaves - 1L))
+}
+
+# The largest coordinate magnitude at which every point is evaluated. The
+# lattice cell of each mapped coordinate must fit a 32-bit integer (in
+# smooth 4D noise, 2^29), and mapping a point onto the lattice can enlarge
+# a coordinate by up to sqrt(3) in 2D, 5/3 in 3D, 1.28 in fast 4D and
+# sqrt(5) in smooth 4D; the limits are those bounds, rounded down.
+reach_limit <- function(type, dimensions) {
+  if (dimensions < 4L) return(1.2e9)
+  if (type == "smooth") 2.4e8 else 1.6e9
+}
+
+type_name <- function(letter) if (letter == "S") "smooth" else "fast"
+
+# Refuses points whose largest coordinate magnitude, `reach`, lies beyond
+# what the noise can evaluate: there it would be exactly 0. `args` names
+# the arguments that set the reach.
+check_reach <- function(reach, letter, dimensions, args) {
+  limit <- reach_limit(type_name(letter), dimensions)
+  if (!(reach <= limit)) {
+    stop(sprintf(paste(
+      "The points reach %s in noise space, beyond the %s that %s %dD noise can",
+      "evaluate (it would be 0 there): lower %s."),
+      format(reach, digits = 3), format(limit), type_name(letter), dimensions, args),
+      call. = FALSE)
+  }
+}
+
+# The largest coordinate magnitude on a grid's axes; each axis is ordered,
+# so its ends hold its extremes.
+axes_reach <- function(axes) {
+  ends <- unlist(lapply(axes, function(a) if (length(a)) a[c(1L, length(a))]))
+  if (length(ends)) max(abs(ends)) else 0
 }

@@ -1,117 +1,108 @@
 #' Noise on a regular grid
 #'
 #' Makes a whole matrix (2D) or array (3D, 4D) of noise in one call. Each
-#' call opens a fresh noise space, which takes one draw from R's random
-#' number generator, samples it on a grid centred on the origin and frees
-#' it again, so no native memory outlives the call.
+#' call opens a fresh noise space, seeded as [noise_space()] describes
+#' (one draw from R's random number generator, or none with `seed`),
+#' samples it on the grid and frees it again, so no native memory outlives
+#' the call.
 #'
-#' Along an axis of size `n`, index `k` (from 0) sits at
-#' `(k - n %/% 2) * frequency / n`: the grid spans a length of `frequency`
-#' on every axis, whatever its size, and a larger size samples the same
-#' region more finely. Element `[i, j]` of a 2D result holds the noise at
-#' the `i`-th x and the `j`-th y coordinate.
+#' Neighbouring elements lie `frequency` apart in noise space, on every
+#' axis: features have the same size along each axis whatever the grid's
+#' shape, and a larger grid shows more of the field at the same scale.
+#' Along a line through the noise, maxima lie about one unit apart (0.9 in
+#' the fast variant, 1.1 in the smooth one), so a feature spans about
+#' `1 / frequency` elements. The default, 0.03, gives features some 33
+#' elements across: 4 along a side of 128 elements, 8 along 256 and 30
+#' along 1000.
 #'
-#' `noise_grid(dim, ...)` right after `set.seed(k)` equals [noise_sample()]
-#' at the grid's coordinates of a space opened right after `set.seed(k)`.
+#' Along an axis of `n` elements, element `k` (from 0) sits at
+#' `(j + k + 1/4) * frequency`, where the whole number
+#' `j = floor(origin / frequency - (n - 1) / 2 + 1/4)`. So the points of
+#' every grid lie on one lattice of step `frequency`, a quarter step off
+#' the noise's own lattice point at 0, and `origin` picks the block of
+#' that lattice whose centre is nearest to it, within a quarter step. This
+#' has two consequences:
+#'
+#' * Any block of a grid, or tiles that join into it, can be asked for on
+#'   their own and give its values bit for bit: along each axis, the block
+#'   of `m` elements that starts `a` elements into a grid of `n` has
+#'   `origin + (a + (m - n) / 2) * frequency` as its origin. This is exact
+#'   whenever the grid's origin is a whole or half multiple of `frequency`,
+#'   0 included.
+#' * No point is the lattice point 0, where the noise is 0 for every seed.
+#'
+#' Element `[i, j]` of a 2D result holds the noise at the `i`-th x and the
+#' `j`-th y coordinate of [grid_coordinates()], which gives exactly the
+#' coordinates sampled.
 #'
 #' @param dim The sizes along x, y (and z, w): 2, 3 or 4 whole non-negative
 #'   numbers.
-#' @param frequency The side length of the sampled block in noise space.
-#'   Larger values give more features per grid.
+#' @param frequency The step in noise space between neighbouring elements,
+#'   the same on every axis, a positive number. Larger values give more,
+#'   smaller features.
+#' @param origin The point of noise space at the centre of the grid: one
+#'   number per axis, or one for all of them.
 #' @inheritParams noise_space
-#' @return A double matrix for 2D; an array with class `"array"` for 3D and
-#'   4D.
+#' @return A double matrix for 2D, an array for 3D and 4D, whose only
+#'   attribute is `dim`.
 #' @seealso [noise_space()] and [noise_sample()] to sample at any points;
 #'   [grid_coordinates()] for the coordinates of the grid;
 #'   [fractal_grid()] for several octaves summed.
 #' @export
 #' @examples
-#' m <- noise_grid(c(200, 150), frequency = 8, type = "smooth", seed = 1)
+#' m <- noise_grid(c(200, 150), type = "smooth", seed = 1)
 #' image(m, col = grey.colors(256), useRaster = TRUE)
-#' a <- noise_grid(c(32, 32, 4), frequency = 4)
+#' # The right half of the field, asked for on its own
+#' right <- noise_grid(c(100, 150), type = "smooth", seed = 1, origin = c(50 * 0.03, 0))
+#' identical(right, m[101:200, ])
+#' a <- noise_grid(c(32, 32, 4), frequency = 0.1)
 #' dim(a)
-noise_grid <- function(dim, frequency = 1, type = "fast", seed = NULL) {
+noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin = 0) {
   dim <- check_dim(dim, 2:4)
   frequency <- check_frequency(frequency)
   letter <- type_letter(type)
   check_seed(seed)
-  with_seed(seed, grid_call(dim, frequency, letter == "S"))
-}
-
-# One direct .Call per shape: a 1 x 1 grid takes tens of microseconds, so
-# the R side avoids do.call() and building the routine's name.
-grid_call <- function(dim, frequency, smooth) {
-  nx <- dim[1L]
-  ny <- dim[2L]
-  switch(length(dim) - 1L,
-    if (smooth) {
-      .Call(`_nimbrel2_noise2dS_`, nx, ny, frequency)
-    } else {
-      .Call(`_nimbrel2_noise2d_`, nx, ny, frequency)
-    },
-    if (smooth) {
-      .Call(`_nimbrel2_noise3dS_`, nx, ny, dim[3L], frequency)
-    } else {
-      .Call(`_nimbrel2_noise3d_`, nx, ny, dim[3L], frequency)
-    },
-    if (smooth) {
-      .Call(`_nimbrel2_noise4dS_`, nx, ny, dim[3L], dim[4L], frequency)
-    } else {
-      .Call(`_nimbrel2_noise4d_`, nx, ny, dim[3L], dim[4L], frequency)
-    }
-  )
+  axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
+  check_reach(axes_reach(axes), letter, length(dim), "`frequency` or `origin`")
+  space <- noise_space(letter, length(dim), seed)
+  on.exit(close(space))
+  grid_result(grid_values(space, axes), dim)
 }
 
 #' Coordinates of a noise grid
 #'
-#' Gives the coordinates that [noise_grid()] samples along each axis, so the
-#' same field, or any block of it, can be made with [noise_sample()] from a
-#' space opened with the same seed: for example one tile per process.
-#' Along an axis of size `n`, index `k` (from 0) sits at
-#' `((k - n %/% 2) * frequency) / n`.
+#' Gives the coordinates that [noise_grid()] and [fractal_grid()] sample
+#' along each axis (those of the first octave), so the same field, or any
+#' block of it, can be made with [noise_sample()] from a space opened with
+#' the same seed. Along an axis of `n` elements, element `k` (from 0) sits
+#' at `(j + k + 1/4) * frequency`, where
+#' `j = floor(origin / frequency - (n - 1) / 2 + 1/4)`; [noise_grid()]
+#' explains the choice.
 #'
 #' @param dim The sizes along x, y (and z, w): 1 to 4 whole non-negative
 #'   numbers.
 #' @inheritParams noise_grid
 #' @return A list of double vectors named `x`, `y`, `z`, `w` (as many as
-#'   `dim` has sizes), one coordinate per index.
+#'   `dim` has sizes), one coordinate per element.
 #' @export
 #' @examples
-#' xy <- grid_coordinates(c(6, 4), frequency = 3)
+#' xy <- grid_coordinates(c(6, 4), frequency = 0.5)
 #' xy
-#' # Rows 3 to 4 of noise_grid(c(6, 4), 3, seed = 1), made on their own
+#' # Rows 3 to 4 of noise_grid(c(6, 4), 0.5, seed = 1), made on their own
 #' space <- noise_space(seed = 1)
-#' pts <- expand.grid(x = xy$x[3:4], y = xy$y)
-#' block <- matrix(noise_sample(space, pts), nrow = 2)
+#' block <- matrix(noise_sample(space, expand.grid(x = xy$x[3:4], y = xy$y)), nrow = 2)
 #' close(space)
-#' identical(block, noise_grid(c(6, 4), 3, seed = 1)[3:4, ])
-grid_coordinates <- function(dim, frequency = 1) {
-  axis_coordinates(check_dim(dim, 1:4), check_frequency(frequency))
+#' identical(block, noise_grid(c(6, 4), 0.5, seed = 1)[3:4, ])
+grid_coordinates <- function(dim, frequency = 0.03, origin = 0) {
+  dim <- check_dim(dim, 1:4)
+  axis_coordinates(dim, check_frequency(frequency), check_origin(origin, length(dim)))
 }
 
-axis_coordinates <- function(dim, frequency) {
-  axes <- lapply(dim, function(n) ((seq_len(n) - 1L - n %/% 2L) * frequency) / n)
+axis_coordinates <- function(dim, frequency, origin) {
+  axes <- Map(function(n, centre) {
+    first <- floor(centre / frequency - (n - 1) / 2 + 0.25)
+    (first + (seq_len(n) - 1) + 0.25) * frequency
+  }, dim, origin)
   names(axes) <- c("x", "y", "z", "w")[seq_along(dim)]
   axes
-}
-
-# The points of a grid with the given axes, first axis fastest, as a list
-# of coordinate vectors (what expand.grid() gives, without the data frame).
-expand_axes <- function(axes) {
-  total <- prod(lengths(axes))
-  each <- 1
-  for (i in seq_along(axes)) {
-    n <- length(axes[[i]])
-    axes[[i]] <- rep(axes[[i]], each = each, length.out = total)
-    each <- each * n
-  }
-  axes
-}
-
-# Values in the shape noise_grid() gives: a matrix for two sizes, an array
-# with its class attribute set for more (`class<-` would drop "array").
-grid_result <- function(values, dim) {
-  result <- array(values, dim)
-  if (length(dim) > 2L) oldClass(result) <- "array"
-  result
 }

@@ -12,7 +12,11 @@
 #'
 #' Every value is fixed to the last bit for a given seed and point. Spaces
 #' and grids take their seed from R's random number generator (one draw
-#' each), so [set.seed()] or the `seed` argument makes them reproducible.
+#' each), so [set.seed()] makes them reproducible; the `seed` argument
+#' gives the same field in every session, whatever generator kinds it
+#' uses. The output range section of [noise_sample()] gives the spread of
+#' each variant and dimension count, and [noise_stretch()] stretches
+#' output to the full range.
 #'
 #' @keywords internal
 #' @useDynLib nimbrel2, .registration = TRUE

@@ -1,15 +1,56 @@
 #' Sample a noise space at points
 #'
-#' Evaluates the noise of an open space at any number of points. The number
-#' of coordinates given picks 2D, 3D or 4D noise, whatever the dimension
-#' count the space was opened with.
+#' Evaluates the noise of an open space at any number of points, given as
+#' as many coordinates as the space has dimensions.
 #'
 #' Coordinates are recycled when one of them has length 1; other lengths
-#' must agree. Integer coordinates are converted to double. A point with an
-#' `NA`, `NaN` or infinite coordinate gives `NA`. Finite points so far out
-#' that the lattice cell cannot be held in a 32-bit integer (magnitudes
-#' beyond about 2^31 after the variant's skew, or 2^29 for smooth 4D noise)
-#' give 0.
+#' must agree. Integer coordinates are converted to double; numbers with a
+#' class, such as `integer64`, dates, times, `difftime` or factors, are
+#' refused rather than read as coordinates. A matrix or data frame `x`
+#' whose columns are named `x`, `y` (and `z`, `w`) is read by name, in any
+#' column order, and a column with another name is an error; without those
+#' names its columns are read by position.
+#'
+#' A point with an `NA`, `NaN` or infinite coordinate gives `NA`.
+#'
+#' @section Range:
+#' Every point whose coordinates all lie within these magnitudes is
+#' evaluated:
+#'
+#' | variant | 2D | 3D | 4D |
+#' |---|---|---|---|
+#' | fast | 1.2e9 | 1.2e9 | 1.6e9 |
+#' | smooth | 1.2e9 | 1.2e9 | 2.4e8 |
+#'
+#' Further out, the lattice cell of a point no longer fits a 32-bit
+#' integer: the exact limit depends on the direction, and beyond it the
+#' noise is 0. `noise_sample()` and [fractal_sample()] warn when points
+#' beyond the range gave 0; the grid functions refuse, with an error,
+#' arguments that would take any point beyond it. Long before that
+#' magnitude, the spacing of doubles coarsens the noise: at 1e9 it is about
+#' 1e-7 of a lattice unit.
+#'
+#' @section Output range:
+#' Noise values lie within -1 and 1, but most of them lie much closer to 0,
+#' and how close depends on the variant and the dimension count. Over 10^6
+#' points spread uniformly over 1000 lattice units of each axis, plain
+#' noise and the default fractal sum of [fractal_sample()] (4 octaves of
+#' `"fbm"`) gave (`tools/measure_spread.R` in the sources):
+#'
+#' | variant | dimensions | standard deviation | range | fbm standard deviation | fbm range |
+#' |---|---|---|---|---|---|
+#' | fast | 2 | 0.54 | -1.00 to 1.00 | 0.33 | -0.94 to 0.93 |
+#' | fast | 3 | 0.39 | -1.00 to 1.00 | 0.24 | -0.85 to 0.83 |
+#' | fast | 4 | 0.25 | -0.99 to 1.00 | 0.16 | -0.74 to 0.74 |
+#' | smooth | 2 | 0.42 | -1.00 to 1.00 | 0.26 | -0.85 to 0.85 |
+#' | smooth | 3 | 0.36 | -0.99 to 0.99 | 0.22 | -0.76 to 0.76 |
+#' | smooth | 4 | 0.28 | -0.99 to 0.96 | 0.17 | -0.67 to 0.70 |
+#'
+#' [noise_tileable()] samples 4D noise and [noise_loop()] 3D or 4D noise,
+#' so their output has the spread of those rows: about half that of
+#' [noise_grid()] in 2D. A fractal sum narrows the spread further, since
+#' its octaves partly cancel. To show such a field with full contrast,
+#' stretch it with [noise_stretch()].
 #'
 #' @param space An open `nimbrel_space` from [noise_space()].
 #' @param x The x coordinates, or a matrix or data frame whose 2 to 4
@@ -24,14 +65,24 @@
 #' # A path through 2D noise
 #' t <- seq(0, 10, length.out = 200)
 #' plot(t, noise_sample(space, t, sin(t)), type = "l")
-#' # A matrix of 3D points
-#' pts <- cbind(runif(5), runif(5), runif(5))
+#' # A data frame of points, read by column name
+#' pts <- data.frame(y = runif(5), x = runif(5))
 #' noise_sample(space, pts)
 #' close(space)
 noise_sample <- function(space, x, y = NULL, z = NULL, w = NULL) {
-  check_space(space)
-  if (!is_open(space)) stop("`space` is closed.", call. = FALSE)
+  check_open_space(space)
+  sample_values(space, point_coordinates(space, x, y, z, w))
+}
+
+# The coordinates of the points given to noise_sample() or
+# fractal_sample(), checked against the space: double vectors of one
+# length.
+point_coordinates <- function(space, x, y, z, w) {
   coords <- coordinate_list(x, y, z, w)
+  if (length(coords) != space$dimensions) {
+    stop(sprintf("`space` has %d dimensions, but %d coordinates (%s) were given.",
+      space$dimensions, length(coords), paste(names(coords), collapse = ", ")), call. = FALSE)
+  }
   n <- recycled_length(coords)
   for (i in seq_along(coords)) {
     v <- coords[[i]]
@@ -39,23 +90,7 @@ noise_sample <- function(space, x, y = NULL, z = NULL, w = NULL) {
     if (length(v) != n) v <- rep_len(v, n)
     coords[[i]] <- v
   }
-  handle <- space$handle
-  values <- switch(length(coords) - 1L,
-    .Call(`_nimbrel2_simplex_sample_space_2d`, handle, coords[[1L]], coords[[2L]]),
-    .Call(`_nimbrel2_simplex_sample_space_3d`, handle, coords[[1L]], coords[[2L]], coords[[3L]]),
-    .Call(`_nimbrel2_simplex_sample_space_4d`, handle, coords[[1L]], coords[[2L]], coords[[3L]],
-      coords[[4L]])
-  )
-  # A point with an NA, NaN or infinite coordinate comes back as exactly 0,
-  # so only the zeros need a look at their coordinates: one pass over the
-  # result instead of one over every coordinate vector.
-  zero <- which(values == 0)
-  if (length(zero)) {
-    finite <- rep(TRUE, length(zero))
-    for (v in coords) finite <- finite & is.finite(v[zero])
-    values[zero[!finite]] <- NA_real_
-  }
-  values
+  coords
 }
 
 coordinate_list <- function(x, y, z, w) {
@@ -64,11 +99,9 @@ coordinate_list <- function(x, y, z, w) {
       stop("Give the coordinates either as a matrix or data frame `x`, or as `x`, `y`, `z`, `w`.",
         call. = FALSE)
     }
-    if (!ncol(x) %in% 2:4) {
-      stop("A matrix or data frame `x` must have 2, 3 or 4 columns.", call. = FALSE)
-    }
     coords <- if (is.data.frame(x)) as.list(x) else lapply(seq_len(ncol(x)), function(j) x[, j])
-    names(coords) <- c("x", "y", "z", "w")[seq_along(coords)]
+    names(coords) <- column_axes(colnames(x), ncol(x))
+    coords <- coords[intersect(c("x", "y", "z", "w"), names(coords))]
   } else {
     if (is.null(x) || is.null(y)) {
       stop("`x` and `y` are both needed: give at least two coordinates.", call. = FALSE)
@@ -79,11 +112,44 @@ coordinate_list <- function(x, y, z, w) {
   }
   for (nm in names(coords)) {
     v <- coords[[nm]]
-    if (!is.numeric(v) && !(is.logical(v) && all(is.na(v)))) {
+    if (is.object(v)) {
+      stop(sprintf("`%s` must be a plain numeric vector, not an object of class %s.",
+        nm, paste(class(v), collapse = "/")), call. = FALSE)
+    }
+    if (!(is.double(v) || is.integer(v) || is.logical(v) && all(is.na(v)))) {
       stop(sprintf("`%s` must be a numeric vector.", nm), call. = FALSE)
     }
   }
   coords
+}
+
+# The axis each column of a matrix or data frame `x` holds: by name when
+# any column is named x, y, z or w, else by position.
+column_axes <- function(names, n) {
+  axes <- c("x", "y", "z", "w")
+  if (!any(names %in% axes)) {
+    if (!n %in% 2:4) {
+      stop("A matrix or data frame `x` must have 2, 3 or 4 columns.", call. = FALSE)
+    }
+    return(axes[seq_len(n)])
+  }
+  other <- names[!names %in% axes]
+  if (length(other)) {
+    column <- if (is.na(other[1]) || other[1] == "") "an unnamed column" else
+      sprintf("a column `%s`", other[1])
+    stop(sprintf(paste("`x` has %s, which is not a coordinate: name the columns",
+      "x, y (and z, w), or leave them unnamed to read them by position."), column),
+      call. = FALSE)
+  }
+  if (anyDuplicated(names)) {
+    stop(sprintf("`x` has more than one column named `%s`.", names[anyDuplicated(names)]),
+      call. = FALSE)
+  }
+  if (!all(c("x", "y") %in% names)) {
+    stop("A matrix or data frame `x` needs columns named x and y.", call. = FALSE)
+  }
+  if ("w" %in% names && !"z" %in% names) stop("`w` needs `z`.", call. = FALSE)
+  names
 }
 
 recycled_length <- function(coords) {

@@ -6,24 +6,40 @@
 #' so the texture repeats without the stretching or mirroring that other
 #' ways of hiding a seam bring.
 #'
-#' Element `[k + 1, j + 1]` (with `k`, `j` from 0) is the 4D noise at
-#' `x = radius * cospi(2 * k / nx)`, `y = radius * sinpi(2 * k / nx)`,
-#' `z = radius * cospi(2 * j / ny)`, `w = radius * sinpi(2 * j / ny)`,
-#' where `c(nx, ny)` is `dim` and `radius = frequency / (2 * pi)`: each
-#' circle has length `frequency`, like a side of the block [noise_grid()]
-#' samples. The index after the last, `k = nx`, is the point `k = 0`
-#' again. With more than one octave, the octaves of [fractal_sample()] are
-#' summed at these points; since each octave scales the whole torus, it
-#' tiles too.
+#' The circle of an axis of `n` elements has length `n * frequency`, so
+#' neighbouring elements lie about `frequency` apart in noise space, as in
+#' [noise_grid()], and features have the same size as there. Element
+#' `[k + 1, j + 1]` (with `k`, `j` from 0) is the 4D noise at
+#' `x = rx * cospi(2 * k / nx)`, `y = rx * sinpi(2 * k / nx)`,
+#' `z = ry * cospi(2 * j / ny)`, `w = ry * sinpi(2 * j / ny)`, where
+#' `c(nx, ny)` is `dim`, `rx = nx * frequency / (2 * pi)` and
+#' `ry = ny * frequency / (2 * pi)`. The index after the last, `k = nx`, is
+#' the point `k = 0` again. With more than one octave, the octaves of
+#' [fractal_sample()] are summed at these points; since each octave scales
+#' the whole torus, it tiles too.
 #'
-#' One noise space is opened (one draw from R's random number generator)
-#' and freed before the call returns. The coordinates come from R's
-#' [cospi()] and [sinpi()], so their last bits follow the platform's
-#' mathematics library.
+#' A tile needs several features along each axis to look like noise. With
+#' circles of length 2 or less, the noise along each is close to a single
+#' wave and the tile is a regular pattern of bumps, the negative of itself
+#' shifted by half a tile. Over 40 seeds, the correlation of a tile with
+#' itself shifted by half a tile averaged 0.65 in size for circles of
+#' length 2, 0.10 for length 5 and 0.05 for length 10. The default
+#' frequency, 0.08, gives circles of length 5 for 64 elements and 10 for
+#' 128; keep `n * frequency` at 5 or more.
+#'
+#' 4D noise has about half the spread of 2D noise (see the output range
+#' in [noise_sample()]); [noise_stretch()] stretches a tile to the full
+#' range.
+#'
+#' One noise space is opened, seeded as [noise_space()] describes, and
+#' freed before the call returns. The coordinates come from R's [cospi()]
+#' and [sinpi()], so their last bits follow the platform's mathematics
+#' library.
 #'
 #' @param dim The sizes along x and y: 2 whole non-negative numbers.
-#' @param frequency The length of each circle in noise space. Larger values
-#'   give more features per tile.
+#' @param frequency The step in noise space between neighbouring elements,
+#'   a positive number: each circle has length `frequency` times the size
+#'   of its axis. Larger values give more, smaller features.
 #' @inheritParams noise_space
 #' @inheritParams fractal_sample
 #' @param octaves The number of octaves; 1 gives plain noise.
@@ -31,31 +47,35 @@
 #' @seealso [noise_loop()] for animation frames that loop.
 #' @export
 #' @examples
-#' tile <- noise_tileable(c(64, 64), frequency = 4, seed = 1)
+#' tile <- noise_tileable(c(64, 64), seed = 1)
 #' # Four copies join without a seam
 #' plot(noise_raster(rbind(cbind(tile, tile), cbind(tile, tile))))
 #' # Fractal tiles join as well
-#' rough <- noise_tileable(c(64, 64), 3, "smooth", seed = 1, octaves = 4)
+#' rough <- noise_tileable(c(64, 64), 0.1, "smooth", seed = 1, octaves = 4)
 #' plot(noise_raster(cbind(rough, rough)))
-noise_tileable <- function(dim, frequency = 1, type = "fast", seed = NULL, octaves = 1,
+noise_tileable <- function(dim, frequency = 0.08, type = "fast", seed = NULL, octaves = 1,
                            lacunarity = 2, gain = 0.5, fractal = "fbm") {
   dim <- check_dim(dim, 2L)
   frequency <- check_frequency(frequency)
   letter <- type_letter(type)
   check_seed(seed)
   options <- fractal_options(octaves, lacunarity, gain, fractal)
-  radius <- frequency / (2 * pi)
-  turn_x <- 2 * (seq_len(dim[1]) - 1L) / dim[1]
-  turn_y <- 2 * (seq_len(dim[2]) - 1L) / dim[2]
+  check_reach(max(dim) * frequency / (2 * pi) * largest_scale(options), letter, 4L,
+    "`frequency` or `octaves`")
+  u <- circle(dim[1], frequency)
+  v <- circle(dim[2], frequency)
   index <- expand_axes(list(seq_len(dim[1]), seq_len(dim[2])))
-  coords <- list(
-    (radius * cospi(turn_x))[index[[1]]], (radius * sinpi(turn_x))[index[[1]]],
-    (radius * cospi(turn_y))[index[[2]]], (radius * sinpi(turn_y))[index[[2]]]
-  )
+  coords <- list(u$x[index[[1]]], u$y[index[[1]]], v$x[index[[2]]], v$y[index[[2]]])
   space <- noise_space(letter, 4, seed)
   on.exit(close(space))
-  values <- octave_sum(space, function(scale) lapply(coords, `*`, scale), options)
-  grid_result(values, dim)
+  grid_result(octave_sum(space, coords, options, sample_values), dim)
+}
+
+# The n points, from angle 0, evenly round a circle of length n * step.
+circle <- function(n, step) {
+  radius <- n * step / (2 * pi)
+  turn <- 2 * (seq_len(n) - 1L) / n
+  list(x = radius * cospi(turn), y = radius * sinpi(turn))
 }
 
 #' Noise frames that loop
@@ -73,33 +93,37 @@ noise_tileable <- function(dim, frequency = 1, type = "fast", seed = NULL, octav
 #' [fractal_sample()] are summed at these points; each octave scales the
 #' circle too, so it loops as well.
 #'
-#' One noise space is opened (one draw from R's random number generator)
-#' and freed before the call returns. The circle comes from R's [cospi()]
-#' and [sinpi()], so its last bits follow the platform's mathematics
-#' library.
+#' The frames sample 3D or 4D noise, whose spread is smaller than that of
+#' 2D noise (see the output range in [noise_sample()]); [noise_stretch()]
+#' stretches them to the full range.
+#'
+#' One noise space is opened, seeded as [noise_space()] describes, and
+#' freed before the call returns. The circle comes from R's [cospi()] and
+#' [sinpi()], so its last bits follow the platform's mathematics library.
 #'
 #' @param dim The size of a frame: 1 or 2 whole non-negative numbers.
 #' @param frames The number of frames, a whole number, 1 or more.
 #' @param radius The radius of the circle in noise space, a non-negative
-#'   number. Larger values make the frames change more over the loop.
+#'   number. The frames change through about `2 * pi * radius` features'
+#'   worth of noise over the loop, so larger values make them change more.
 #' @inheritParams noise_grid
 #' @inheritParams noise_tileable
 #' @return An array with the frames along its last dimension: a matrix of
 #'   `dim` by `frames` for 1D frames, an array of `c(dim, frames)` for 2D
-#'   frames.
+#'   frames, with `dim` as its only attribute.
 #' @seealso [noise_tileable()] for noise that tiles in space.
 #' @export
 #' @examples
-#' frames <- noise_loop(c(48, 48), frames = 8, radius = 0.5, frequency = 4, seed = 1)
+#' frames <- noise_loop(c(48, 48), frames = 8, radius = 0.5, frequency = 0.08, seed = 1)
 #' dim(frames)
 #' op <- par(mfrow = c(2, 4), mar = c(0, 0, 0, 0))
-#' for (t in 1:8) plot(noise_raster(frames[, , t], range = c(-1, 1)))
+#' for (t in 1:8) plot(noise_raster(frames[, , t], range = range(frames)))
 #' par(op)
 #' # A wave whose shape loops
 #' waves <- noise_loop(100, frames = 30, seed = 2)
 #' matplot(waves[, c(1, 10, 20)], type = "l", lty = 1)
-noise_loop <- function(dim, frames, radius = 1, frequency = 1, type = "fast", seed = NULL,
-                       octaves = 1, lacunarity = 2, gain = 0.5, fractal = "fbm") {
+noise_loop <- function(dim, frames, radius = 1, frequency = 0.03, type = "fast", seed = NULL,
+                       octaves = 1, lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0) {
   dim <- check_dim(dim, 1:2)
   frames <- check_count(frames, "frames")
   check_element_count(c(dim, frames), "`dim` and `frames` ask")
@@ -108,14 +132,16 @@ noise_loop <- function(dim, frames, radius = 1, frequency = 1, type = "fast", se
   letter <- type_letter(type)
   check_seed(seed)
   options <- fractal_options(octaves, lacunarity, gain, fractal)
+  axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
+  check_reach(max(axes_reach(axes), radius) * largest_scale(options), letter, length(dim) + 2L,
+    "`frequency`, `origin`, `radius` or `octaves`")
   turn <- 2 * (seq_len(frames) - 1L) / frames
   frame <- rep(seq_len(frames), each = prod(dim))
   coords <- c(
-    lapply(expand_axes(axis_coordinates(dim, frequency)), rep, times = frames),
+    lapply(expand_axes(axes), rep, times = frames),
     list((radius * cospi(turn))[frame], (radius * sinpi(turn))[frame])
   )
   space <- noise_space(letter, length(dim) + 2L, seed)
   on.exit(close(space))
-  values <- octave_sum(space, function(scale) lapply(coords, `*`, scale), options)
-  grid_result(values, c(dim, frames))
+  grid_result(octave_sum(space, coords, options, sample_values), c(dim, frames))
 }

@@ -7,8 +7,8 @@ sizes <- list(`2` = c(1000L, 1000L), `3` = c(100L, 100L, 100L), `4` = c(32L, 32L
 grid_routine <- function(d, letter) {
   routine(sprintf("noise%dd%s_", d, if (letter == "S") "S" else ""))
 }
-# The same span of noise space on every axis: ambient's frequency is per
-# cell, ours is the side of the block.
+# The same span of noise space on every axis: the routines take the side of
+# the block, noise_grid() and ambient the step between cells.
 span <- 10
 
 # One bench::mark() per dimension (bench::press() needs as many
@@ -22,8 +22,8 @@ res <- do.call(rbind, lapply(2:4, function(dim) {
     exprs <- alist(
       routine_fast = do.call(.Call, c(list(rf), args)),
       routine_smooth = do.call(.Call, c(list(rs), args)),
-      noise_grid_fast = noise_grid(size, frequency = span, type = "fast"),
-      noise_grid_smooth = noise_grid(size, frequency = span, type = "smooth"),
+      noise_grid_fast = noise_grid(size, frequency = freq, type = "fast"),
+      noise_grid_smooth = noise_grid(size, frequency = freq, type = "smooth"),
       ambient_simplex = noise_simplex(size, frequency = freq, fractal = "none"),
       ambient_perlin = noise_perlin(size, frequency = freq, fractal = "none")
     )

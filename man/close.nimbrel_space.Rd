@@ -16,7 +16,8 @@
 }
 \description{
 Frees the native tables of a space at once. Closing a space that is
-already closed does nothing. Sampling a closed space is an error.
+already closed, or a copy restored from a file that was never sampled,
+frees nothing and is harmless. Sampling a closed space is an error.
 }
 \examples{
 space <- noise_space()

@@ -6,29 +6,30 @@
 \usage{
 fractal_grid(
   dim,
-  frequency = 1,
+  frequency = 0.03,
   type = "fast",
   seed = NULL,
   octaves = 4,
   lacunarity = 2,
   gain = 0.5,
-  fractal = "fbm"
+  fractal = "fbm",
+  origin = 0
 )
 }
 \arguments{
 \item{dim}{The sizes along x, y (and z, w): 2, 3 or 4 whole non-negative
 numbers.}
 
-\item{frequency}{The side length of the sampled block in noise space for
-the first octave.}
+\item{frequency}{The step in noise space between neighbouring elements
+in the first octave, the same on every axis, a positive number.}
 
 \item{type}{The variant: \code{"fast"} (or \code{"F"}), whose kernels reach the
 few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
 kernels reach more of them and give smoother noise.}
 
-\item{seed}{\code{NULL} to draw from the global random stream, or a whole
-number: the space is then opened after \code{set.seed(seed)} and the global
-stream is left as it was.}
+\item{seed}{\code{NULL} to draw from the session's random stream, or a whole
+number, which gives the same field in every session and leaves the
+session's stream as it was.}
 
 \item{octaves}{The number of octaves, a whole number, 1 or more.}
 
@@ -40,25 +41,35 @@ previous one's, a positive number; usually about 0.5. Larger values
 give rougher noise.}
 
 \item{fractal}{The form: \code{"fbm"}, \code{"ridged"} or \code{"billow"}.}
+
+\item{origin}{The point of noise space at the centre of the grid: one
+number per axis, or one for all of them.}
 }
 \value{
-A double matrix for 2D; an array for 3D and 4D.
+A double matrix for 2D, an array for 3D and 4D, whose only
+attribute is \code{dim}.
 }
 \description{
 Makes a whole matrix (2D) or array (3D, 4D) of fractal noise in one call,
-summing octaves as \code{\link[=fractal_sample]{fractal_sample()}} describes. One noise space is
-opened, which takes one draw from R's random number generator, and is
-freed before the call returns. Octave \code{i} (from 0) samples the
-coordinates of \code{\link[=noise_grid]{noise_grid()}} with frequency \code{frequency * lacunarity^i},
-so it equals \code{noise_grid(dim, frequency * lacunarity^i, type)} with the
-same seed, and each octave is one call over all the points.
+summing octaves as \code{\link[=fractal_sample]{fractal_sample()}} describes, at the points
+\code{\link[=noise_grid]{noise_grid()}} samples: octave \code{i} (from 0) samples those points times
+\code{lacunarity^i}. The result is \code{\link[=fractal_sample]{fractal_sample()}} at the points of
+\code{\link[=grid_coordinates]{grid_coordinates()}} of a space opened with the same seed, so blocks
+and tiles asked for by \code{origin} join exactly, as with \code{\link[=noise_grid]{noise_grid()}}.
+One noise space is opened, seeded as \code{\link[=noise_space]{noise_space()}} describes, and
+freed before the call returns.
+}
+\details{
+The points of every octave must lie within the range of
+\code{\link[=noise_sample]{noise_sample()}}; arguments that would take any beyond it are refused.
 }
 \examples{
-m <- fractal_grid(c(128, 128), frequency = 4, octaves = 5, seed = 1)
+m <- fractal_grid(c(128, 128), octaves = 5, seed = 1)
 plot(noise_raster(m))
-ridges <- fractal_grid(c(128, 128), 3, "smooth", seed = 1, fractal = "ridged")
+ridges <- fractal_grid(c(128, 128), 0.02, "smooth", seed = 1, fractal = "ridged")
 plot(noise_raster(ridges, palette = terrain.colors(64)))
 }
 \seealso{
-\code{\link[=fractal_sample]{fractal_sample()}} for fractal noise at any points.
+\code{\link[=fractal_sample]{fractal_sample()}} for fractal noise at any points;
+\code{\link[=noise_stretch]{noise_stretch()}} to stretch the result to the full range.
 }

@@ -40,12 +40,13 @@ give rougher noise.}
 A double vector with one value per point.
 }
 \description{
-Sums several octaves of the noise of an open space: each octave samples
-the space at the points scaled by a growing factor, and adds the result
-with a shrinking weight. Three forms shape each octave's noise \code{n}
-before it is added:
+Sums several octaves of the noise of an open space at any points, as
+fractional Brownian motion or in the ridged or billow form: each octave
+samples the space at the points scaled by a growing factor, and adds
+the result with a shrinking weight.
 }
 \details{
+Three forms shape each octave's noise \code{n} before it is added:
 \itemize{
 \item \code{"fbm"}, fractional Brownian motion: \code{n} itself.
 \item \code{"billow"}: \code{2 * abs(n) - 1}, rounded bumps with creases in the
@@ -57,17 +58,22 @@ crosses zero.
 Octave \code{i} (from 0) samples at the coordinates times \code{lacunarity^i} and
 has weight \code{gain^i}; the value is the weighted sum divided by the sum of
 the weights, so all three forms stay within the range of the noise,
-about -1 to 1. Both powers are taken as repeated products, the sum runs
-from the first octave to the last, so the value is fixed to the last bit
+-1 to 1. Both powers are taken as repeated products, the sum runs from
+the first octave to the last, so the value is fixed to the last bit
 like the noise itself. With one octave, \code{"fbm"} gives exactly
 \code{\link[=noise_sample]{noise_sample()}}.
+
+\code{octaves} may be at most \code{1 + floor(960 / max(abs(log2(lacunarity)), abs(log2(gain))))}, so that every octave's scale and weight stay between
+2^-960 and 2^960: 961 octaves with the defaults. The scaled points
+must also stay within the range of \code{\link[=noise_sample]{noise_sample()}}; points beyond it
+give 0 in the octaves that reach them, with a warning.
 }
 \examples{
 space <- noise_space("smooth", seed = 3)
 t <- seq(0, 4, length.out = 400)
 plot(t, fractal_sample(space, t, 0.5, octaves = 6), type = "l")
 lines(t, noise_sample(space, t, 0.5), col = "red")
-fractal_sample(space, cbind(runif(3), runif(3)), fractal = "ridged")
+fractal_sample(space, cbind(x = runif(3), y = runif(3)), fractal = "ridged")
 close(space)
 }
 \seealso{

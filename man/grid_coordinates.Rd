@@ -4,33 +4,38 @@
 \alias{grid_coordinates}
 \title{Coordinates of a noise grid}
 \usage{
-grid_coordinates(dim, frequency = 1)
+grid_coordinates(dim, frequency = 0.03, origin = 0)
 }
 \arguments{
 \item{dim}{The sizes along x, y (and z, w): 1 to 4 whole non-negative
 numbers.}
 
-\item{frequency}{The side length of the sampled block in noise space.
-Larger values give more features per grid.}
+\item{frequency}{The step in noise space between neighbouring elements,
+the same on every axis, a positive number. Larger values give more,
+smaller features.}
+
+\item{origin}{The point of noise space at the centre of the grid: one
+number per axis, or one for all of them.}
 }
 \value{
 A list of double vectors named \code{x}, \code{y}, \code{z}, \code{w} (as many as
-\code{dim} has sizes), one coordinate per index.
+\code{dim} has sizes), one coordinate per element.
 }
 \description{
-Gives the coordinates that \code{\link[=noise_grid]{noise_grid()}} samples along each axis, so the
-same field, or any block of it, can be made with \code{\link[=noise_sample]{noise_sample()}} from a
-space opened with the same seed: for example one tile per process.
-Along an axis of size \code{n}, index \code{k} (from 0) sits at
-\code{((k - n \%/\% 2) * frequency) / n}.
+Gives the coordinates that \code{\link[=noise_grid]{noise_grid()}} and \code{\link[=fractal_grid]{fractal_grid()}} sample
+along each axis (those of the first octave), so the same field, or any
+block of it, can be made with \code{\link[=noise_sample]{noise_sample()}} from a space opened with
+the same seed. Along an axis of \code{n} elements, element \code{k} (from 0) sits
+at \code{(j + k + 1/4) * frequency}, where
+\code{j = floor(origin / frequency - (n - 1) / 2 + 1/4)}; \code{\link[=noise_grid]{noise_grid()}}
+explains the choice.
 }
 \examples{
-xy <- grid_coordinates(c(6, 4), frequency = 3)
+xy <- grid_coordinates(c(6, 4), frequency = 0.5)
 xy
-# Rows 3 to 4 of noise_grid(c(6, 4), 3, seed = 1), made on their own
+# Rows 3 to 4 of noise_grid(c(6, 4), 0.5, seed = 1), made on their own
 space <- noise_space(seed = 1)
-pts <- expand.grid(x = xy$x[3:4], y = xy$y)
-block <- matrix(noise_sample(space, pts), nrow = 2)
+block <- matrix(noise_sample(space, expand.grid(x = xy$x[3:4], y = xy$y)), nrow = 2)
 close(space)
-identical(block, noise_grid(c(6, 4), 3, seed = 1)[3:4, ])
+identical(block, noise_grid(c(6, 4), 0.5, seed = 1)[3:4, ])
 }

@@ -10,9 +10,9 @@ is_open(space)
 \item{space}{A \code{nimbrel_space} from \code{\link[=noise_space]{noise_space()}}.}
 }
 \value{
-\code{TRUE} while the space can be sampled; \code{FALSE} once it has been
-closed, or when it was restored from a file (native memory does not
-survive \code{saveRDS()}).
+\code{TRUE} until the space is closed, including for a copy restored
+from a file or received from another process, which builds its tables
+when it is first sampled; \code{FALSE} once it has been closed.
 }
 \description{
 Is a noise space open?

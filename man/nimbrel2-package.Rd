@@ -19,10 +19,19 @@ matrix in one line. \code{vignette("nimbrel2")} shows them all.
 
 Every value is fixed to the last bit for a given seed and point. Spaces
 and grids take their seed from R's random number generator (one draw
-each), so \code{\link[=set.seed]{set.seed()}} or the \code{seed} argument makes them reproducible.
+each), so \code{\link[=set.seed]{set.seed()}} makes them reproducible; the \code{seed} argument
+gives the same field in every session, whatever generator kinds it
+uses. The output range section of \code{\link[=noise_sample]{noise_sample()}} gives the spread of
+each variant and dimension count, and \code{\link[=noise_stretch]{noise_stretch()}} stretches
+output to the full range.
 }
 \author{
 \strong{Maintainer}: The nimbrel2 authors \email{nimbrel2@example.org} [copyright holder]
+
+Authors:
+\itemize{
+  \item The nimbrel2 authors \email{nimbrel2@example.org} [copyright holder]
+}
 
 }
 \keyword{internal}

@@ -4,47 +4,76 @@
 \alias{noise_grid}
 \title{Noise on a regular grid}
 \usage{
-noise_grid(dim, frequency = 1, type = "fast", seed = NULL)
+noise_grid(dim, frequency = 0.03, type = "fast", seed = NULL, origin = 0)
 }
 \arguments{
 \item{dim}{The sizes along x, y (and z, w): 2, 3 or 4 whole non-negative
 numbers.}
 
-\item{frequency}{The side length of the sampled block in noise space.
-Larger values give more features per grid.}
+\item{frequency}{The step in noise space between neighbouring elements,
+the same on every axis, a positive number. Larger values give more,
+smaller features.}
 
 \item{type}{The variant: \code{"fast"} (or \code{"F"}), whose kernels reach the
 few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
 kernels reach more of them and give smoother noise.}
 
-\item{seed}{\code{NULL} to draw from the global random stream, or a whole
-number: the space is then opened after \code{set.seed(seed)} and the global
-stream is left as it was.}
+\item{seed}{\code{NULL} to draw from the session's random stream, or a whole
+number, which gives the same field in every session and leaves the
+session's stream as it was.}
+
+\item{origin}{The point of noise space at the centre of the grid: one
+number per axis, or one for all of them.}
 }
 \value{
-A double matrix for 2D; an array with class \code{"array"} for 3D and
-4D.
+A double matrix for 2D, an array for 3D and 4D, whose only
+attribute is \code{dim}.
 }
 \description{
 Makes a whole matrix (2D) or array (3D, 4D) of noise in one call. Each
-call opens a fresh noise space, which takes one draw from R's random
-number generator, samples it on a grid centred on the origin and frees
-it again, so no native memory outlives the call.
+call opens a fresh noise space, seeded as \code{\link[=noise_space]{noise_space()}} describes
+(one draw from R's random number generator, or none with \code{seed}),
+samples it on the grid and frees it again, so no native memory outlives
+the call.
 }
 \details{
-Along an axis of size \code{n}, index \code{k} (from 0) sits at
-\code{(k - n \%/\% 2) * frequency / n}: the grid spans a length of \code{frequency}
-on every axis, whatever its size, and a larger size samples the same
-region more finely. Element \verb{[i, j]} of a 2D result holds the noise at
-the \code{i}-th x and the \code{j}-th y coordinate.
+Neighbouring elements lie \code{frequency} apart in noise space, on every
+axis: features have the same size along each axis whatever the grid's
+shape, and a larger grid shows more of the field at the same scale.
+Along a line through the noise, maxima lie about one unit apart (0.9 in
+the fast variant, 1.1 in the smooth one), so a feature spans about
+\code{1 / frequency} elements. The default, 0.03, gives features some 33
+elements across: 4 along a side of 128 elements, 8 along 256 and 30
+along 1000.
 
-\code{noise_grid(dim, ...)} right after \code{set.seed(k)} equals \code{\link[=noise_sample]{noise_sample()}}
-at the grid's coordinates of a space opened right after \code{set.seed(k)}.
+Along an axis of \code{n} elements, element \code{k} (from 0) sits at
+\code{(j + k + 1/4) * frequency}, where the whole number
+\code{j = floor(origin / frequency - (n - 1) / 2 + 1/4)}. So the points of
+every grid lie on one lattice of step \code{frequency}, a quarter step off
+the noise's own lattice point at 0, and \code{origin} picks the block of
+that lattice whose centre is nearest to it, within a quarter step. This
+has two consequences:
+\itemize{
+\item Any block of a grid, or tiles that join into it, can be asked for on
+their own and give its values bit for bit: along each axis, the block
+of \code{m} elements that starts \code{a} elements into a grid of \code{n} has
+\code{origin + (a + (m - n) / 2) * frequency} as its origin. This is exact
+whenever the grid's origin is a whole or half multiple of \code{frequency},
+0 included.
+\item No point is the lattice point 0, where the noise is 0 for every seed.
+}
+
+Element \verb{[i, j]} of a 2D result holds the noise at the \code{i}-th x and the
+\code{j}-th y coordinate of \code{\link[=grid_coordinates]{grid_coordinates()}}, which gives exactly the
+coordinates sampled.
 }
 \examples{
-m <- noise_grid(c(200, 150), frequency = 8, type = "smooth", seed = 1)
+m <- noise_grid(c(200, 150), type = "smooth", seed = 1)
 image(m, col = grey.colors(256), useRaster = TRUE)
-a <- noise_grid(c(32, 32, 4), frequency = 4)
+# The right half of the field, asked for on its own
+right <- noise_grid(c(100, 150), type = "smooth", seed = 1, origin = c(50 * 0.03, 0))
+identical(right, m[101:200, ])
+a <- noise_grid(c(32, 32, 4), frequency = 0.1)
 dim(a)
 }
 \seealso{

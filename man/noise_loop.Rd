@@ -8,13 +8,14 @@ noise_loop(
   dim,
   frames,
   radius = 1,
-  frequency = 1,
+  frequency = 0.03,
   type = "fast",
   seed = NULL,
   octaves = 1,
   lacunarity = 2,
   gain = 0.5,
-  fractal = "fbm"
+  fractal = "fbm",
+  origin = 0
 )
 }
 \arguments{
@@ -23,18 +24,20 @@ noise_loop(
 \item{frames}{The number of frames, a whole number, 1 or more.}
 
 \item{radius}{The radius of the circle in noise space, a non-negative
-number. Larger values make the frames change more over the loop.}
+number. The frames change through about \code{2 * pi * radius} features'
+worth of noise over the loop, so larger values make them change more.}
 
-\item{frequency}{The side length of the sampled block in noise space.
-Larger values give more features per grid.}
+\item{frequency}{The step in noise space between neighbouring elements,
+the same on every axis, a positive number. Larger values give more,
+smaller features.}
 
 \item{type}{The variant: \code{"fast"} (or \code{"F"}), whose kernels reach the
 few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
 kernels reach more of them and give smoother noise.}
 
-\item{seed}{\code{NULL} to draw from the global random stream, or a whole
-number: the space is then opened after \code{set.seed(seed)} and the global
-stream is left as it was.}
+\item{seed}{\code{NULL} to draw from the session's random stream, or a whole
+number, which gives the same field in every session and leaves the
+session's stream as it was.}
 
 \item{octaves}{The number of octaves; 1 gives plain noise.}
 
@@ -46,11 +49,14 @@ previous one's, a positive number; usually about 0.5. Larger values
 give rougher noise.}
 
 \item{fractal}{The form: \code{"fbm"}, \code{"ridged"} or \code{"billow"}.}
+
+\item{origin}{The point of noise space at the centre of the grid: one
+number per axis, or one for all of them.}
 }
 \value{
 An array with the frames along its last dimension: a matrix of
 \code{dim} by \code{frames} for 1D frames, an array of \code{c(dim, frames)} for 2D
-frames.
+frames, with \code{dim} as its only attribute.
 }
 \description{
 Makes the frames of an animation whose last frame leads back into the
@@ -67,16 +73,19 @@ is the first again. With more than one octave, the octaves of
 \code{\link[=fractal_sample]{fractal_sample()}} are summed at these points; each octave scales the
 circle too, so it loops as well.
 
-One noise space is opened (one draw from R's random number generator)
-and freed before the call returns. The circle comes from R's \code{\link[=cospi]{cospi()}}
-and \code{\link[=sinpi]{sinpi()}}, so its last bits follow the platform's mathematics
-library.
+The frames sample 3D or 4D noise, whose spread is smaller than that of
+2D noise (see the output range in \code{\link[=noise_sample]{noise_sample()}}); \code{\link[=noise_stretch]{noise_stretch()}}
+stretches them to the full range.
+
+One noise space is opened, seeded as \code{\link[=noise_space]{noise_space()}} describes, and
+freed before the call returns. The circle comes from R's \code{\link[=cospi]{cospi()}} and
+\code{\link[=sinpi]{sinpi()}}, so its last bits follow the platform's mathematics library.
 }
 \examples{
-frames <- noise_loop(c(48, 48), frames = 8, radius = 0.5, frequency = 4, seed = 1)
+frames <- noise_loop(c(48, 48), frames = 8, radius = 0.5, frequency = 0.08, seed = 1)
 dim(frames)
 op <- par(mfrow = c(2, 4), mar = c(0, 0, 0, 0))
-for (t in 1:8) plot(noise_raster(frames[, , t], range = c(-1, 1)))
+for (t in 1:8) plot(noise_raster(frames[, , t], range = range(frames)))
 par(op)
 # A wave whose shape loops
 waves <- noise_loop(100, frames = 30, seed = 2)

@@ -19,25 +19,70 @@ columns are the coordinates.}
 A double vector with one value per point.
 }
 \description{
-Evaluates the noise of an open space at any number of points. The number
-of coordinates given picks 2D, 3D or 4D noise, whatever the dimension
-count the space was opened with.
+Evaluates the noise of an open space at any number of points, given as
+as many coordinates as the space has dimensions.
 }
 \details{
 Coordinates are recycled when one of them has length 1; other lengths
-must agree. Integer coordinates are converted to double. A point with an
-\code{NA}, \code{NaN} or infinite coordinate gives \code{NA}. Finite points so far out
-that the lattice cell cannot be held in a 32-bit integer (magnitudes
-beyond about 2^31 after the variant's skew, or 2^29 for smooth 4D noise)
-give 0.
+must agree. Integer coordinates are converted to double; numbers with a
+class, such as \code{integer64}, dates, times, \code{difftime} or factors, are
+refused rather than read as coordinates. A matrix or data frame \code{x}
+whose columns are named \code{x}, \code{y} (and \code{z}, \code{w}) is read by name, in any
+column order, and a column with another name is an error; without those
+names its columns are read by position.
+
+A point with an \code{NA}, \code{NaN} or infinite coordinate gives \code{NA}.
 }
+\section{Range}{
+
+Every point whose coordinates all lie within these magnitudes is
+evaluated:\tabular{llll}{
+   variant \tab 2D \tab 3D \tab 4D \cr
+   fast \tab 1.2e9 \tab 1.2e9 \tab 1.6e9 \cr
+   smooth \tab 1.2e9 \tab 1.2e9 \tab 2.4e8 \cr
+}
+
+
+Further out, the lattice cell of a point no longer fits a 32-bit
+integer: the exact limit depends on the direction, and beyond it the
+noise is 0. \code{noise_sample()} and \code{\link[=fractal_sample]{fractal_sample()}} warn when points
+beyond the range gave 0; the grid functions refuse, with an error,
+arguments that would take any point beyond it. Long before that
+magnitude, the spacing of doubles coarsens the noise: at 1e9 it is about
+1e-7 of a lattice unit.
+}
+
+\section{Output range}{
+
+Noise values lie within -1 and 1, but most of them lie much closer to 0,
+and how close depends on the variant and the dimension count. Over 10^6
+points spread uniformly over 1000 lattice units of each axis, plain
+noise and the default fractal sum of \code{\link[=fractal_sample]{fractal_sample()}} (4 octaves of
+\code{"fbm"}) gave (\code{tools/measure_spread.R} in the sources):\tabular{llllll}{
+   variant \tab dimensions \tab standard deviation \tab range \tab fbm standard deviation \tab fbm range \cr
+   fast \tab 2 \tab 0.54 \tab -1.00 to 1.00 \tab 0.33 \tab -0.94 to 0.93 \cr
+   fast \tab 3 \tab 0.39 \tab -1.00 to 1.00 \tab 0.24 \tab -0.85 to 0.83 \cr
+   fast \tab 4 \tab 0.25 \tab -0.99 to 1.00 \tab 0.16 \tab -0.74 to 0.74 \cr
+   smooth \tab 2 \tab 0.42 \tab -1.00 to 1.00 \tab 0.26 \tab -0.85 to 0.85 \cr
+   smooth \tab 3 \tab 0.36 \tab -0.99 to 0.99 \tab 0.22 \tab -0.76 to 0.76 \cr
+   smooth \tab 4 \tab 0.28 \tab -0.99 to 0.96 \tab 0.17 \tab -0.67 to 0.70 \cr
+}
+
+
+\code{\link[=noise_tileable]{noise_tileable()}} samples 4D noise and \code{\link[=noise_loop]{noise_loop()}} 3D or 4D noise,
+so their output has the spread of those rows: about half that of
+\code{\link[=noise_grid]{noise_grid()}} in 2D. A fractal sum narrows the spread further, since
+its octaves partly cancel. To show such a field with full contrast,
+stretch it with \code{\link[=noise_stretch]{noise_stretch()}}.
+}
+
 \examples{
 space <- noise_space("fast", seed = 42)
 # A path through 2D noise
 t <- seq(0, 10, length.out = 200)
 plot(t, noise_sample(space, t, sin(t)), type = "l")
-# A matrix of 3D points
-pts <- cbind(runif(5), runif(5), runif(5))
+# A data frame of points, read by column name
+pts <- data.frame(y = runif(5), x = runif(5))
 noise_sample(space, pts)
 close(space)
 }

@@ -11,24 +11,34 @@ noise_space(type = "fast", dimensions = 2, seed = NULL)
 few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
 kernels reach more of them and give smoother noise.}
 
-\item{dimensions}{The dimension count, 2, 3 or 4. It is recorded with
-the space; a space can be sampled in any of 2, 3 and 4 dimensions.}
+\item{dimensions}{The dimension count, 2, 3 or 4: the number of
+coordinates the space is sampled with.}
 
-\item{seed}{\code{NULL} to draw from the global random stream, or a whole
-number: the space is then opened after \code{set.seed(seed)} and the global
-stream is left as it was.}
+\item{seed}{\code{NULL} to draw from the session's random stream, or a whole
+number, which gives the same field in every session and leaves the
+session's stream as it was.}
 }
 \value{
 A \code{nimbrel_space} object.
 }
 \description{
 A noise space is a seeded noise field that lives until it is closed.
-Opening one takes one draw from R's random number generator, so
-\code{\link[=set.seed]{set.seed()}} before the call, or the \code{seed} argument, makes the space
-reproducible. Sample it at any points with \code{\link[=noise_sample]{noise_sample()}} and close it
-with \link[=close.nimbrel_space]{close()} when done.
+Sample it at any points with \code{\link[=noise_sample]{noise_sample()}} or \code{\link[=fractal_sample]{fractal_sample()}} and
+close it with \link[=close.nimbrel_space]{close()} when done.
 }
 \details{
+A space's field is fixed by its variant, its dimension count and a seed
+drawn when it is opened, which the space records. With \code{seed = NULL}
+that draw is one uniform number from the session's random number
+generator, so \code{\link[=set.seed]{set.seed()}} before the call makes the space
+reproducible. With a whole number as \code{seed}, the draw is made after
+\code{set.seed(seed, kind = "Mersenne-Twister", normal.kind = "Inversion", sample.kind = "Rejection")}, R's default generators, and the session's
+generator kinds and random stream are put back afterwards: the same
+\code{seed} gives the same field in every session, whatever \code{\link[=RNGkind]{RNGkind()}} it
+uses (for example in the workers of a cluster after
+\code{\link[parallel:clusterSetRNGStream]{parallel::clusterSetRNGStream()}}), and the session's own stream is
+left untouched.
+
 Each open space holds its own tables in native memory, about 0.3 MB for
 the fast variant and 0.5 MB for the smooth one. Closing a space frees
 them at once. A space that is dropped without closing is freed by the
@@ -36,11 +46,22 @@ garbage collector; when many unclosed spaces pile up, \code{noise_space()}
 runs the collector itself before opening another. Loops that need one
 field per frame or tile can avoid the cost altogether with
 \code{\link[=noise_grid]{noise_grid()}}, which opens and frees its space in one call.
+
+A space can be saved with \code{\link[=saveRDS]{saveRDS()}} or sent to another R process, such
+as the workers of a \code{parallel} cluster: native memory does not travel,
+so the copy builds its tables again, from the recorded seed, the first
+time it is sampled, and holds the identical field.
 }
 \examples{
 space <- noise_space("smooth", 3, seed = 1)
 space
 noise_sample(space, x = c(0.5, 1.5), y = 0.25, z = 0)
+# A copy read back from a file holds the same field
+path <- tempfile(fileext = ".rds")
+saveRDS(space, path)
+copy <- readRDS(path)
+identical(noise_sample(copy, 0.5, 0.25, 0), noise_sample(space, 0.5, 0.25, 0))
+close(copy)
 close(space)
 }
 \seealso{

@@ -6,7 +6,7 @@
 \usage{
 noise_tileable(
   dim,
-  frequency = 1,
+  frequency = 0.08,
   type = "fast",
   seed = NULL,
   octaves = 1,
@@ -18,16 +18,17 @@ noise_tileable(
 \arguments{
 \item{dim}{The sizes along x and y: 2 whole non-negative numbers.}
 
-\item{frequency}{The length of each circle in noise space. Larger values
-give more features per tile.}
+\item{frequency}{The step in noise space between neighbouring elements,
+a positive number: each circle has length \code{frequency} times the size
+of its axis. Larger values give more, smaller features.}
 
 \item{type}{The variant: \code{"fast"} (or \code{"F"}), whose kernels reach the
 few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
 kernels reach more of them and give smoother noise.}
 
-\item{seed}{\code{NULL} to draw from the global random stream, or a whole
-number: the space is then opened after \code{set.seed(seed)} and the global
-stream is left as it was.}
+\item{seed}{\code{NULL} to draw from the session's random stream, or a whole
+number, which gives the same field in every session and leaves the
+session's stream as it was.}
 
 \item{octaves}{The number of octaves; 1 gives plain noise.}
 
@@ -51,27 +52,42 @@ so the texture repeats without the stretching or mirroring that other
 ways of hiding a seam bring.
 }
 \details{
-Element \verb{[k + 1, j + 1]} (with \code{k}, \code{j} from 0) is the 4D noise at
-\code{x = radius * cospi(2 * k / nx)}, \code{y = radius * sinpi(2 * k / nx)},
-\code{z = radius * cospi(2 * j / ny)}, \code{w = radius * sinpi(2 * j / ny)},
-where \code{c(nx, ny)} is \code{dim} and \code{radius = frequency / (2 * pi)}: each
-circle has length \code{frequency}, like a side of the block \code{\link[=noise_grid]{noise_grid()}}
-samples. The index after the last, \code{k = nx}, is the point \code{k = 0}
-again. With more than one octave, the octaves of \code{\link[=fractal_sample]{fractal_sample()}} are
-summed at these points; since each octave scales the whole torus, it
-tiles too.
+The circle of an axis of \code{n} elements has length \code{n * frequency}, so
+neighbouring elements lie about \code{frequency} apart in noise space, as in
+\code{\link[=noise_grid]{noise_grid()}}, and features have the same size as there. Element
+\verb{[k + 1, j + 1]} (with \code{k}, \code{j} from 0) is the 4D noise at
+\code{x = rx * cospi(2 * k / nx)}, \code{y = rx * sinpi(2 * k / nx)},
+\code{z = ry * cospi(2 * j / ny)}, \code{w = ry * sinpi(2 * j / ny)}, where
+\code{c(nx, ny)} is \code{dim}, \code{rx = nx * frequency / (2 * pi)} and
+\code{ry = ny * frequency / (2 * pi)}. The index after the last, \code{k = nx}, is
+the point \code{k = 0} again. With more than one octave, the octaves of
+\code{\link[=fractal_sample]{fractal_sample()}} are summed at these points; since each octave scales
+the whole torus, it tiles too.
 
-One noise space is opened (one draw from R's random number generator)
-and freed before the call returns. The coordinates come from R's
-\code{\link[=cospi]{cospi()}} and \code{\link[=sinpi]{sinpi()}}, so their last bits follow the platform's
-mathematics library.
+A tile needs several features along each axis to look like noise. With
+circles of length 2 or less, the noise along each is close to a single
+wave and the tile is a regular pattern of bumps, the negative of itself
+shifted by half a tile. Over 40 seeds, the correlation of a tile with
+itself shifted by half a tile averaged 0.65 in size for circles of
+length 2, 0.10 for length 5 and 0.05 for length 10. The default
+frequency, 0.08, gives circles of length 5 for 64 elements and 10 for
+128; keep \code{n * frequency} at 5 or more.
+
+4D noise has about half the spread of 2D noise (see the output range
+in \code{\link[=noise_sample]{noise_sample()}}); \code{\link[=noise_stretch]{noise_stretch()}} stretches a tile to the full
+range.
+
+One noise space is opened, seeded as \code{\link[=noise_space]{noise_space()}} describes, and
+freed before the call returns. The coordinates come from R's \code{\link[=cospi]{cospi()}}
+and \code{\link[=sinpi]{sinpi()}}, so their last bits follow the platform's mathematics
+library.
 }
 \examples{
-tile <- noise_tileable(c(64, 64), frequency = 4, seed = 1)
+tile <- noise_tileable(c(64, 64), seed = 1)
 # Four copies join without a seam
 plot(noise_raster(rbind(cbind(tile, tile), cbind(tile, tile))))
 # Fractal tiles join as well
-rough <- noise_tileable(c(64, 64), 3, "smooth", seed = 1, octaves = 4)
+rough <- noise_tileable(c(64, 64), 0.1, "smooth", seed = 1, octaves = 4)
 plot(noise_raster(cbind(rough, rough)))
 }
 \seealso{

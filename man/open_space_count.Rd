@@ -7,11 +7,14 @@
 open_space_count()
 }
 \value{
-An integer.
+An integer, never negative.
 }
 \description{
-Counts the spaces opened with \code{\link[=noise_space]{noise_space()}} that have been neither
-closed nor collected by the garbage collector.
+Counts the noise spaces whose native tables are alive: those opened with
+\code{\link[=noise_space]{noise_space()}}, or rebuilt by a restored copy, that have been neither
+closed nor collected by the garbage collector, and the one a grid
+function holds while it runs. A copy restored from a file counts once
+it has built its tables.
 }
 \examples{
 n <- open_space_count()

@@ -8,7 +8,8 @@
 
 extern "C" {
 
-// In ascending byte order of the names.
+// The first eleven in ascending byte order of the names; later routines
+// follow them in the order they were added.
 static const R_CallMethodDef CallEntries[] = {
     {"_nimbrel2_noise2dS_", (DL_FUNC)&_nimbrel2_noise2dS_, 3},
     {"_nimbrel2_noise2d_", (DL_FUNC)&_nimbrel2_noise2d_, 3},
@@ -21,6 +22,8 @@ static const R_CallMethodDef CallEntries[] = {
     {"_nimbrel2_simplex_sample_space_3d", (DL_FUNC)&_nimbrel2_simplex_sample_space_3d, 4},
     {"_nimbrel2_simplex_sample_space_4d", (DL_FUNC)&_nimbrel2_simplex_sample_space_4d, 5},
     {"_nimbrel2_simplex_space_", (DL_FUNC)&_nimbrel2_simplex_space_, 2},
+    {"_nimbrel2_simplex_space_seeded_", (DL_FUNC)&_nimbrel2_simplex_space_seeded_, 3},
+    {"_nimbrel2_simplex_space_count_", (DL_FUNC)&_nimbrel2_simplex_space_count_, 0},
     {NULL, NULL, 0}};
 
 attribute_visible void R_init_nimbrel2(DllInfo *dll) {

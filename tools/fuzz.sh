@@ -22,12 +22,32 @@ set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SECONDS_TOTAL=${1:-180}
 . "$ROOT/tools/apt-need.sh"
-apt_need clang-14:clang++-14 \
-  libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \
-  || { echo "fuzz: 0 passed, 1 failed"; exit 1; }
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+
+# Sets CXX and CC to the newest clang++ (clang++-N, then plain clang++) on
+# the PATH that links a libFuzzer target, and its C compiler.
+find_clang() {
+  local cxx
+  for cxx in $(compgen -c | grep -E '^clang\+\+(-[0-9]+)?$' | sort -u | sort -t- -k2,2nr); do
+    command -v "${cxx/clang++/clang}" > /dev/null || continue
+    if echo 'extern "C" int LLVMFuzzerTestOneInput(const char *, unsigned long) { return 0; }' |
+      "$cxx" -x c++ -fsanitize=fuzzer - -o "$WORK/probe" > /dev/null 2>&1; then
+      CXX=$cxx
+      CC=${cxx/clang++/clang}
+      return 0
+    fi
+  done
+  return 1
+}
+# Debian's default clang and its runtime only when no clang on the PATH
+# has libFuzzer.
+find_clang || {
+  apt_need clang:clang++ \
+    libclang-rt-dev:/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a && find_clang
+} || { echo "fuzz: no clang++ with libFuzzer"; echo "fuzz: 0 passed, 1 failed"; exit 1; }
+echo "fuzz: building with $CXX"
 DIR=${FUZZ_DIR:-$WORK/corpus}
 mkdir -p "$DIR"
 DIR=$(cd "$DIR" && pwd)
@@ -44,18 +64,18 @@ build() {
   mkdir -p fuzzed plain
   for f in "$ROOT"/src/noise/*.c; do
     o=$(basename "$f" .c).o
-    clang-14 -O1 -g -std=gnu11 $SAN -fsanitize=fuzzer-no-link -c "$f" -o "fuzzed/$o"
+    "$CC" -O1 -g -std=gnu11 $SAN -fsanitize=fuzzer-no-link -c "$f" -o "fuzzed/$o"
     gcc -O2 -std=gnu11 -c "$f" -o "plain/$o"
   done
   # The plain copy's global symbols become plain_<name>.
   nm -g --defined-only plain/*.o | awk 'NF == 3 { print $3, "plain_" $3 }' | sort -u > plain.syms
   for o in plain/*.o; do objcopy --redefine-syms=plain.syms "$o"; done
   for t in $TARGETS; do
-    clang++-14 -std=c++17 -O1 -g -ffp-contract=off $SAN -fsanitize=fuzzer \
+    "$CXX" -std=c++17 -O1 -g -ffp-contract=off $SAN -fsanitize=fuzzer \
       -DFUZZ_TARGET="\"$t\"" -I"$ROOT/src/noise" -I"$ROOT/fuzz" \
       "$ROOT/fuzz/fuzz_noise.cpp" fuzzed/*.o plain/*.o -o "fuzz_$t"
   done
-  clang++-14 -std=c++17 -O1 -I"$ROOT/src/noise" -I"$ROOT/fuzz" "$ROOT/fuzz/seeds.cpp" -o make_seeds
+  "$CXX" -std=c++17 -O1 -I"$ROOT/src/noise" -I"$ROOT/fuzz" "$ROOT/fuzz/seeds.cpp" -o make_seeds
   ./make_seeds seeds > /dev/null
 }
 if ! (build) > "$WORK/build.log" 2>&1; then

@@ -11,9 +11,9 @@ save_png <- function(m, file) {
   dev.off()
 }
 
-fast <- noise_grid(c(256, 256), frequency = 8, type = "fast", seed = 1)
-smooth <- noise_grid(c(256, 256), frequency = 8, type = "smooth", seed = 1)
-slice <- noise_grid(c(256, 256, 3), frequency = 8, type = "smooth", seed = 2)[, , 2]
+fast <- noise_grid(c(256, 256), frequency = 0.03, type = "fast", seed = 1)
+smooth <- noise_grid(c(256, 256), frequency = 0.03, type = "smooth", seed = 1)
+slice <- noise_grid(c(256, 256, 3), frequency = 0.03, type = "smooth", seed = 2)[, , 2]
 
 save_png(fast, "fast-2d.png")
 save_png(smooth, "smooth-2d.png")

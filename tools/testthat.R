@@ -1,5 +1,7 @@
 # Runs the testthat suite against the installed package and prints
 # "testthat: N passed, M failed", counting test blocks.
+# The tests CRAN's machines skip (such as starting a cluster) run here.
+Sys.setenv(NOT_CRAN = "true")
 library(testthat)
 library(nimbrel2)
 results <- as.data.frame(test_dir("tests/testthat", package = "nimbrel2",

@@ -59,7 +59,7 @@ if bash tools/install.sh "$LIB" > "$WORK/install.log" 2>&1; then
       --vanilla --slave -f "$ROOT/tools/valgrind_routines.R") > "$WORK/r.log" 2>&1
   code=$?
   # Leak records whose allocation stack reaches our sources before R's.
-  ours='\((nimbrel_[a-z_]+\.c|(convert|grids|handles|sampling|simplex_space|wrappers|init)\.cpp):[0-9]+\)'
+  ours='\((nimbrel_[a-z_]+\.c|(convert|grids|handles|sampling|seeded|simplex_space|wrappers|init)\.cpp):[0-9]+\)'
   awk -v ours="$ours" '
     / in loss record / { record = $0; open = 1; decided = 0; mine = 0; next }
     open && /^==[0-9]+== *$/ { if (mine) print record "\n"; open = 0; next }

@@ -76,6 +76,22 @@ fails_with(call_routine("noise4dS_", 1L, 1L, 1L, 1L, 1), ".Random.seed")
 set.seed(3)
 fails_with(call_routine("simplex_space_", list("S"), 2L), "Expected string vector of length 1")
 
+# Spaces from a given seed, the refused seeds, and the count of live spaces.
+count <- call_routine("simplex_space_count_")
+for (type in c("F", "S")) {
+  h <- call_routine("simplex_space_seeded_", type, 4L, 4294967295)
+  v <- call_routine("simplex_sample_space_4d", h, odd, odd, odd, odd)
+  check(is.double(v) && length(v) == length(odd), paste(type, "seeded"))
+  check(identical(call_routine("simplex_space_count_"), count + 1L), paste(type, "count"))
+  invisible(call_routine("simplex_sample_close", h))
+}
+for (seed in list(-1, 2^32, NaN, 0.5)) {
+  fails_with(call_routine("simplex_space_seeded_", "S", 2L, seed), "Seed out of range")
+}
+fails_with(call_routine("simplex_space_seeded_", "S", 7L, 1), "Dimensions out of range!")
+fails_with(call_routine("simplex_space_seeded_", "S", 2L, "1"), "Expected single double value")
+check(identical(call_routine("simplex_space_count_"), count), "count after the refused seeds")
+
 # Grids of every routine, empty ones, refused ones and failed ones.
 grids <- list(noise2d_ = 2, noise2dS_ = 2, noise3d_ = 3, noise3dS_ = 3, noise4d_ = 4, noise4dS_ = 4)
 for (name in names(grids)) {
@@ -108,6 +124,11 @@ invisible(gc())
 # The exported functions, which reach the same routines.
 s <- nimbrel2::noise_space("smooth", 3, seed = 2)
 check(length(nimbrel2::noise_sample(s, c(0.1, NA), 0.2, 0.3)) == 2, "noise_sample")
+# A copy as saveRDS() or a cluster would send it builds its tables on first use.
+copy <- unserialize(serialize(s, NULL))
+check(identical(nimbrel2::noise_sample(copy, 0.1, 0.2, 0.3), nimbrel2::noise_sample(s, 0.1, 0.2, 0.3)),
+  "restored space")
+close(copy)
 check(identical(dim(nimbrel2::noise_grid(c(2, 3), type = "fast", seed = 1)), c(2L, 3L)),
   "noise_grid")
 close(s)

@@ -23,20 +23,32 @@ void free_tables(char type, NimbrelEnv *env, NimbrelGradients *gradients) {
     }
 }
 
-}  // namespace
-
-SimplexSpace::SimplexSpace(char type_letter, int dims) {
+void check_dimensions(int dims) {
     if ((uint32_t)dims - 2u > 2u) cpp11::stop("Dimensions out of range!");
-    dimensions = dims;
-    type = type_letter == 'S' ? 'S' : 'F';
+}
 
+// One uniform draw from R's generator, scaled to a 32-bit seed; the
+// dimension count is checked first so that a refused space takes no draw.
+int64_t draw_seed(int dims) {
+    check_dimensions(dims);
     double u = 0.0;
     cpp11::unwind_protect([&] {
         GetRNGstate();
         u = unif_rand();
         PutRNGstate();
     });
-    int64_t seed = (int64_t)(u * 4294967296.0);
+    return (int64_t)(u * 4294967296.0);
+}
+
+}  // namespace
+
+SimplexSpace::SimplexSpace(char type_letter, int dims)
+    : SimplexSpace(type_letter, dims, draw_seed(dims)) {}
+
+SimplexSpace::SimplexSpace(char type_letter, int dims, int64_t seed) {
+    check_dimensions(dims);
+    dimensions = dims;
+    type = type_letter == 'S' ? 'S' : 'F';
 
     if (type == 'F') {
         env = initNimbrel();
@@ -62,3 +74,5 @@ SimplexSpace::~SimplexSpace() {
 bool SimplexSpace::is_live(const void *addr) {
     return addr != nullptr && live_spaces().count(addr) > 0;
 }
+
+std::size_t SimplexSpace::live_count() { return live_spaces().size(); }

@@ -2,6 +2,9 @@
 #ifndef NIMBREL2_SIMPLEX_SPACE_H
 #define NIMBREL2_SIMPLEX_SPACE_H
 
+#include <cstddef>
+#include <cstdint>
+
 #include "../noise/nimbrel.h"
 
 class SimplexSpace {
@@ -10,6 +13,10 @@ class SimplexSpace {
     // R's generator as the seed and builds the variant's tables: 'S' for
     // the smooth variant, any other letter for the fast one.
     SimplexSpace(char type, int dimensions);
+    // The same space from a seed given by the caller, without touching R's
+    // generator: the R functions draw the seed themselves and record it,
+    // so that a space can be rebuilt in another session.
+    SimplexSpace(char type, int dimensions, int64_t seed);
     ~SimplexSpace();
 
     SimplexSpace(const SimplexSpace &) = delete;
@@ -23,6 +30,9 @@ class SimplexSpace {
     // True while addr is a space built here and not yet destroyed; lets
     // the handle routines refuse external pointers made by other code.
     static bool is_live(const void *addr);
+
+    // The number of spaces built and not yet destroyed.
+    static std::size_t live_count();
 
    private:
     char type;

@@ -11,6 +11,7 @@
 #include "grids.h"
 #include "handles.h"
 #include "sampling.h"
+#include "seeded.h"
 #include "wrappers.h"
 
 using cpp11::as_cpp;
@@ -121,5 +122,20 @@ extern "C" SEXP _nimbrel2_simplex_space_(SEXP type, SEXP dimensions) {
     int dimensions_ = as_int(dimensions);
     std::string type_ = as_cpp<std::string>(type);
     return nimbrel2::simplex_space_(type_, dimensions_);
+    END_CPP11
+}
+
+extern "C" SEXP _nimbrel2_simplex_space_seeded_(SEXP type, SEXP dimensions, SEXP seed) {
+    BEGIN_CPP11
+    double seed_ = as_cpp<double>(seed);
+    int dimensions_ = as_int(dimensions);
+    std::string type_ = as_cpp<std::string>(type);
+    return nimbrel2::simplex_space_seeded_(type_, dimensions_, seed_);
+    END_CPP11
+}
+
+extern "C" SEXP _nimbrel2_simplex_space_count_() {
+    BEGIN_CPP11
+    return as_sexp(nimbrel2::simplex_space_count_());
     END_CPP11
 }

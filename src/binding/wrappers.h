@@ -16,6 +16,8 @@ SEXP _nimbrel2_simplex_sample_space_2d(SEXP ptr, SEXP x, SEXP y);
 SEXP _nimbrel2_simplex_sample_space_3d(SEXP ptr, SEXP x, SEXP y, SEXP z);
 SEXP _nimbrel2_simplex_sample_space_4d(SEXP ptr, SEXP x, SEXP y, SEXP z, SEXP w);
 SEXP _nimbrel2_simplex_space_(SEXP type, SEXP dimensions);
+SEXP _nimbrel2_simplex_space_seeded_(SEXP type, SEXP dimensions, SEXP seed);
+SEXP _nimbrel2_simplex_space_count_();
 }
 
 #endif

@@ -11,8 +11,9 @@ test_that("thousands of spaces, closed or dropped, leave memory where it was", {
   skip_if_not(file.exists("/proc/self/status"))
   churn <- function(n) {
     for (i in seq_len(n)) {
-      s <- noise_space(if (i %% 2) "smooth" else "fast", 2 + i %% 3)
-      noise_sample(s, c(0.5, -3.25), c(1.5, 7), c(0, 2), c(-1, 9))
+      d <- 2 + i %% 3
+      s <- noise_space(if (i %% 2) "smooth" else "fast", d)
+      do.call(noise_sample, c(list(s), rep(list(c(0.5, -3.25)), d)))
       if (i %% 4 < 2) close(s)
       # Bare handles, which only the collector frees.
       h <- call_routine("simplex_space_", if (i %% 2) "F" else "S", 2L)

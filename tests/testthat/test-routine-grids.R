@@ -62,19 +62,6 @@ test_that("grids of more than 2147483647 elements are refused before allocating"
   expect_identical(dim(call_routine("noise4d_", 65536L, 65536L, 0L, 65536L, 1)), c(65536L, 65536L, 0L, 65536L))
 })
 
-test_that("consecutive grids differ, the same seed repeats, the variants differ", {
-  set.seed(4)
-  a <- call_routine("noise2d_", 8L, 8L, 4)
-  b <- call_routine("noise2d_", 8L, 8L, 4)
-  set.seed(4)
-  a2 <- call_routine("noise2d_", 8L, 8L, 4)
-  set.seed(4)
-  s <- call_routine("noise2dS_", 8L, 8L, 4)
-  expect_identical(a, a2)
-  expect_false(identical(a, b))
-  expect_false(identical(a, s))
-})
-
 test_that("frequency 0 gives the origin everywhere; a negative one mirrors", {
   set.seed(8)
   z <- call_routine("noise3d_", 3L, 2L, 2L, 0)

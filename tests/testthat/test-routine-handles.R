@@ -35,25 +35,6 @@ test_that("bad dimension counts fail without a draw from the generator", {
   expect_equal(draws_taken(call_routine("simplex_space_", "F", 3)), 1)
 })
 
-test_that("argument conversion gives the interface package's messages", {
-  int_msg <- "Expected single integer value"
-  for (dims in list(2.5, c(2, 3), NaN, TRUE, "3", NULL, list(3), integer(0))) {
-    expect_error(call_routine("simplex_space_", "F", dims), int_msg, fixed = TRUE)
-  }
-  str_msg <- "Expected string vector of length 1"
-  for (type in list(1, NULL, c("S", "F"), character(0))) {
-    expect_error(call_routine("simplex_space_", type, 2L), str_msg, fixed = TRUE)
-  }
-  # The last bad argument is the one reported.
-  expect_error(call_routine("simplex_space_", 1, 2.5), int_msg, fixed = TRUE)
-  for (h in list(1, NULL, list(), "x")) {
-    expect_error(call_routine("simplex_sample_close", h),
-      "Invalid input type, expected 'externalptr' actual", fixed = TRUE)
-  }
-  err <- expect_error(call_routine("simplex_space_", "F", 7L))
-  expect_null(conditionCall(err))
-})
-
 test_that("a whole double is an integer dimension count", {
   set.seed(3)
   a <- call_routine("simplex_space_", "F", 3)
@@ -67,29 +48,54 @@ test_that("a whole double is an integer dimension count", {
   call_routine("simplex_sample_close", b)
 })
 
-test_that("set.seed makes spaces reproducible; consecutive spaces differ", {
+test_that("set.seed repeats a routine's space or grid, and consecutive ones differ", {
   pts <- list(c(0.1, 5.5, -3.2), c(0.7, 2.25, 9.1))
-  set.seed(11)
-  a <- call_routine("simplex_space_", "F", 2L)
-  b <- call_routine("simplex_space_", "F", 2L)
-  set.seed(11)
-  a2 <- call_routine("simplex_space_", "F", 2L)
-  va <- call_routine("simplex_sample_space_2d", a, pts[[1]], pts[[2]])
-  expect_identical(va, call_routine("simplex_sample_space_2d", a2, pts[[1]], pts[[2]]))
-  expect_false(identical(va, call_routine("simplex_sample_space_2d", b, pts[[1]], pts[[2]])))
-  for (h in list(a, b, a2)) call_routine("simplex_sample_close", h)
+  # Each makes a space or grid and returns values that show its field.
+  makers <- list(
+    space_fast = function() {
+      h <- call_routine("simplex_space_", "F", 2L)
+      on.exit(call_routine("simplex_sample_close", h))
+      sample_routine(h, pts)
+    },
+    space_smooth = function() {
+      h <- call_routine("simplex_space_", "S", 2L)
+      on.exit(call_routine("simplex_sample_close", h))
+      sample_routine(h, pts)
+    },
+    grid_fast = function() call_routine("noise2d_", 8L, 8L, 4),
+    grid_smooth = function() call_routine("noise2dS_", 8L, 8L, 4)
+  )
+  firsts <- list()
+  for (name in names(makers)) {
+    set.seed(11)
+    first <- makers[[name]]()
+    second <- makers[[name]]()
+    set.seed(11)
+    expect_identical(makers[[name]](), first, info = name)
+    expect_false(identical(first, second), info = name)
+    firsts[[name]] <- first
+  }
+  # The variants differ from the same draw.
+  expect_false(identical(firsts$space_fast, firsts$space_smooth))
+  expect_false(identical(firsts$grid_fast, firsts$grid_smooth))
 })
 
 test_that("closing clears the handle for every copy; a second close fails", {
+  count <- routine("simplex_space_count_")
+  gc()
+  start <- .Call(count)
   h <- call_routine("simplex_space_", "S", 4L)
   copy <- h
+  expect_identical(.Call(count), start + 1L)
   expect_null(call_routine("simplex_sample_close", h))
+  expect_identical(.Call(count), start)
   expect_true(identical(copy, new("externalptr")))
   expect_error(call_routine("simplex_sample_close", copy), "External pointer is no longer valid", fixed = TRUE)
   expect_error(call_routine("simplex_sample_space_2d", h, 1, 1), "External pointer is no longer valid", fixed = TRUE)
+  # The finalizer of a closed handle must not free its space a second time.
   rm(h, copy)
   gc()
-  succeed("the finalizer of a closed handle frees nothing")
+  expect_identical(.Call(count), start)
 })
 
 test_that("a handle restored from a file is closed, not a crash", {
@@ -114,13 +120,52 @@ test_that("external pointers this package did not make are refused", {
     "External pointer is no longer valid", fixed = TRUE)
 })
 
-test_that("the routine table holds the eleven routines in order", {
+test_that("the routine table starts with the eleven routines in order", {
   calls <- getDLLRegisteredRoutines("nimbrel2")$.Call
-  expect_identical(names(calls), paste0("_nimbrel2_", c(
+  expect_identical(names(calls)[1:11], paste0("_nimbrel2_", c(
     "noise2dS_", "noise2d_", "noise3dS_", "noise3d_", "noise4dS_", "noise4d_",
     "simplex_sample_close", "simplex_sample_space_2d", "simplex_sample_space_3d",
     "simplex_sample_space_4d", "simplex_space_"
   )))
-  expect_identical(unname(vapply(calls, function(r) r$numParameters, integer(1))),
+  expect_identical(unname(vapply(calls, function(r) r$numParameters, integer(1)))[1:11],
     c(3L, 3L, 4L, 4L, 5L, 5L, 1L, 3L, 4L, 5L, 2L))
+})
+
+test_that("a seeded space holds the field of a space whose draw gave that seed", {
+  pts <- list(c(0.1, 5.5, -3.2, 1e3), c(0.7, 2.25, 9.1, -0.5), c(0, 1, 2, 3), c(-4, 0.5, 0.25, 8))
+  for (type in c("F", "S")) {
+    for (d in 2:4) {
+      set.seed(d)
+      seed <- trunc(runif(1) * 4294967296)
+      set.seed(d)
+      drawn <- call_routine("simplex_space_", type, d)
+      seeded <- NULL
+      expect_equal(draws_taken(seeded <- call_routine("simplex_space_seeded_", type, d, seed)), 0)
+      expect_identical(sample_routine(seeded, pts[seq_len(d)]), sample_routine(drawn, pts[seq_len(d)]))
+      call_routine("simplex_sample_close", drawn)
+      call_routine("simplex_sample_close", seeded)
+    }
+  }
+  # Integer seeds and the ends of the range are accepted.
+  for (seed in list(0, 7L, 4294967295)) {
+    h <- call_routine("simplex_space_seeded_", "S", 2L, seed)
+    expect_type(h, "externalptr")
+    call_routine("simplex_sample_close", h)
+  }
+})
+
+test_that("the seeded constructor refuses bad arguments and builds nothing", {
+  count <- routine("simplex_space_count_")
+  start <- .Call(count)
+  for (seed in list(-1, 4294967296, 0.5, NA_real_, NaN, Inf, NA_integer_, -.Machine$integer.max)) {
+    expect_error(call_routine("simplex_space_seeded_", "F", 2L, seed), "Seed out of range", fixed = TRUE)
+  }
+  for (seed in list("1", NULL, c(1, 2), list(1))) {
+    expect_error(call_routine("simplex_space_seeded_", "F", 2L, seed), "Expected single double value",
+      fixed = TRUE)
+  }
+  expect_error(call_routine("simplex_space_seeded_", "F", 5L, 1), "Dimensions out of range!", fixed = TRUE)
+  expect_error(call_routine("simplex_space_seeded_", "F", 2.5, 1), "Expected single integer value", fixed = TRUE)
+  expect_error(call_routine("simplex_space_seeded_", 1, 2L, 1), "Expected string vector of length 1", fixed = TRUE)
+  expect_identical(.Call(count), start)
 })

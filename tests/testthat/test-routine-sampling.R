@@ -1,7 +1,3 @@
-sample_routine <- function(h, coords) {
-  do.call(call_routine, c(list(paste0("simplex_sample_space_", length(coords), "d"), h), coords))
-}
-
 test_that("sampling checks the handle, then the lengths", {
   h <- call_routine("simplex_space_", "F", 2L)
   msg <- "All dimension args should have same length"

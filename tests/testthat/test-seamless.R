@@ -1,54 +1,70 @@
-# Points k = 0, ..., n of the circle of length `frequency` that
-# noise_tileable() wraps an axis of size n round: one more than it samples.
+# Points k = 0, ..., n - 1 of the circle of length n * frequency that
+# noise_tileable() wraps an axis of size n round.
 circle <- function(n, frequency) {
-  radius <- frequency / (2 * pi)
-  turn <- 2 * (0:n) / n
+  radius <- n * frequency / (2 * pi)
+  turn <- 2 * (seq_len(n) - 1) / n
   list(radius * cospi(turn), radius * sinpi(turn))
 }
 
-test_that("a tile's opposite edges join: the row and column after the last are the first", {
-  cases <- data.frame(type = c("fast", "smooth", "fast"), nx = c(9, 6, 8), ny = c(7, 6, 5),
-    frequency = c(3, 2.5, 4), octaves = c(1, 3, 2), fractal = c("fbm", "billow", "ridged"))
+# The mean size of the steps between neighbours along the first dimension
+# of `a`, and of the step from its last slice back to its first: where
+# copies join, or the loop starts again.
+steps <- function(a) {
+  n <- dim(a)[1]
+  a <- matrix(a, n)
+  list(inner = mean(abs(a[-1, ] - a[-n, ])), seam = mean(abs(a[1, ] - a[n, ])))
+}
+expect_seamless <- function(a, info) {
+  s <- steps(a)
+  expect_gt(s$seam, s$inner / 2, label = paste("seam step", info))
+  expect_lt(s$seam, s$inner * 2, label = paste("seam step", info))
+}
+
+test_that("a tile is the fractal sum on its torus, and its edges join like neighbours", {
+  cases <- data.frame(type = c("fast", "smooth", "fast"), nx = c(64, 48, 40), ny = c(48, 48, 64),
+    frequency = c(0.05, 0.06, 0.05), octaves = c(1, 3, 2), fractal = c("fbm", "billow", "ridged"))
   for (k in seq_len(nrow(cases))) {
     case <- cases[k, ]
     tile <- noise_tileable(c(case$nx, case$ny), case$frequency, case$type, seed = 12,
       octaves = case$octaves, fractal = case$fractal)
     u <- circle(case$nx, case$frequency)
     v <- circle(case$ny, case$frequency)
-    i <- rep(seq_len(case$nx + 1), times = case$ny + 1)
-    j <- rep(seq_len(case$ny + 1), each = case$nx + 1)
+    i <- rep(seq_len(case$nx), times = case$ny)
+    j <- rep(seq_len(case$ny), each = case$nx)
     space <- noise_space(case$type, 4, seed = 12)
-    wider <- matrix(fractal_sample(space, u[[1]][i], u[[2]][i], v[[1]][j], v[[2]][j],
-      octaves = case$octaves, fractal = case$fractal), case$nx + 1)
+    expected <- fractal_sample(space, u[[1]][i], u[[2]][i], v[[1]][j], v[[2]][j],
+      octaves = case$octaves, fractal = case$fractal)
     close(space)
-    expect_identical(tile, wider[seq_len(case$nx), seq_len(case$ny)], info = k)
-    expect_identical(wider[case$nx + 1, ], wider[1, ], info = k)
-    expect_identical(wider[, case$ny + 1], wider[, 1], info = k)
+    expect_identical(tile, matrix(expected, case$nx), info = k)
+    expect_seamless(tile, info = k)
+    expect_seamless(t(tile), info = k)
   }
+  # An ordinary grid of the same size and step does not join.
+  plain <- noise_grid(c(64, 48), 0.05, seed = 12)
+  expect_gt(steps(plain)$seam, 3 * steps(plain)$inner)
 })
 
-test_that("the frame after the last of a loop is the first", {
-  cases <- data.frame(type = c("fast", "smooth", "smooth"), frames = c(6, 5, 4),
+test_that("loop frames are the fractal sum at their points, and the last leads into the first", {
+  cases <- data.frame(type = c("fast", "smooth", "smooth"), frames = c(48, 40, 60),
     radius = c(1, 0.75, 2), octaves = c(1, 1, 3))
   cases$dim <- list(11, c(5, 4), c(4, 6))
   for (k in seq_len(nrow(cases))) {
     case <- cases[k, ]
     dim <- case$dim[[1]]
     frames <- case$frames
-    loop <- noise_loop(dim, frames, case$radius, frequency = 3, type = case$type, seed = 4,
-      octaves = case$octaves)
+    loop <- noise_loop(dim, frames, case$radius, frequency = 0.3, type = case$type, seed = 4,
+      octaves = case$octaves, origin = 2)
     expect_identical(dim(loop), as.integer(c(dim, frames)), info = k)
-    # The loop's points, with one frame more.
-    turn <- 2 * (0:frames) / frames
-    frame <- rep(seq_len(frames + 1), each = prod(dim))
-    grid <- expand.grid(grid_coordinates(dim, 3))
-    points <- cbind(grid[rep(seq_len(nrow(grid)), frames + 1), , drop = FALSE],
-      z = (case$radius * cospi(turn))[frame], w = (case$radius * sinpi(turn))[frame])
+    turn <- 2 * (seq_len(frames) - 1) / frames
+    frame <- rep(seq_len(frames), each = prod(dim))
+    grid <- as.matrix(expand.grid(grid_coordinates(dim, 0.3, 2)))
+    points <- unname(cbind(grid[rep(seq_len(nrow(grid)), frames), , drop = FALSE],
+      (case$radius * cospi(turn))[frame], (case$radius * sinpi(turn))[frame]))
     space <- noise_space(case$type, length(dim) + 2, seed = 4)
-    longer <- fractal_sample(space, points, octaves = case$octaves)
+    expected <- fractal_sample(space, points, octaves = case$octaves)
     close(space)
-    per_frame <- prod(dim)
-    expect_identical(as.vector(loop), longer[seq_len(per_frame * frames)], info = k)
-    expect_identical(longer[per_frame * frames + seq_len(per_frame)], longer[seq_len(per_frame)], info = k)
+    expect_identical(c(loop), expected, info = k)
+    # Frames along the first dimension, each frame's values along the rest.
+    expect_seamless(aperm(loop, c(length(dim) + 1, seq_along(dim))), info = k)
   }
 })

@@ -1,14 +1,3 @@
-test_that("noise_space validates its arguments with messages that name them", {
-  expect_error(noise_space("medium"), "`type` must be")
-  expect_error(noise_space(c("fast", "smooth")), "`type` must be")
-  expect_error(noise_space(NA_character_), "`type` must be")
-  expect_error(noise_space(dimensions = 5), "`dimensions` must be 2, 3 or 4")
-  expect_error(noise_space(dimensions = 2.5), "`dimensions` must be 2, 3 or 4")
-  expect_error(noise_space(dimensions = "3"), "`dimensions` must be 2, 3 or 4")
-  expect_error(noise_space(seed = 1.5), "`seed` must be NULL or a single whole number")
-  expect_error(noise_space(seed = c(1, 2)), "`seed` must be NULL or a single whole number")
-})
-
 test_that("type names and letters give the same variants", {
   pts <- list(c(0.1, 2.3), c(-1.7, 0.4))
   for (pair in list(c("fast", "F"), c("smooth", "S"))) {
@@ -20,35 +9,95 @@ test_that("type names and letters give the same variants", {
   }
 })
 
-test_that("a seed makes a space reproducible and leaves the global stream alone", {
-  set.seed(123)
-  before <- rng_state()
-  a <- noise_space("smooth", 3, seed = 42)
-  expect_identical(rng_state(), before)
-  b <- noise_space("smooth", 3, seed = 42)
-  expect_identical(noise_sample(a, 1:3, 0, 0), noise_sample(b, 1:3, 0, 0))
-  # Without a seed the space takes one draw from the global stream.
-  set.seed(42)
-  c <- noise_space("smooth", 3)
-  expect_identical(noise_sample(c, 1:3, 0, 0), noise_sample(a, 1:3, 0, 0))
-  for (s in list(a, b, c)) close(s)
+test_that("a space holds the field the native constructor makes from the same draw", {
+  pts <- list(c(0.1, 5.5, -3.2), c(0.7, 2.25, 9.1), c(1, 2, 3), c(-4, 0.5, 8))
+  for (type in c("fast", "smooth")) {
+    for (d in 2:4) {
+      set.seed(d + 10)
+      h <- call_routine("simplex_space_", if (type == "fast") "F" else "S", d)
+      s <- noise_space(type, d, seed = d + 10)
+      expect_identical(do.call(noise_sample, c(list(s), pts[seq_len(d)])),
+        sample_routine(h, pts[seq_len(d)]))
+      set.seed(d + 10)
+      unseeded <- noise_space(type, d)
+      expect_identical(summary(unseeded)$field_seed, summary(s)$field_seed)
+      for (space in list(s, unseeded)) close(space)
+      call_routine("simplex_sample_close", h)
+    }
+  }
 })
 
-test_that("a seed works when the session has no random stream yet", {
-  had <- exists(".Random.seed", envir = globalenv())
-  if (had) old <- get(".Random.seed", envir = globalenv())
+test_that("the generator is put back when the seeded code fails, or had no stream", {
+  old <- RNGkind()
+  on.exit(RNGkind(old[1], old[2], old[3]))
+  set.seed(3, kind = "L'Ecuyer-CMRG")
+  before <- rng_state()
+  expect_error(nimbrel2:::with_seed(1, stop("inside")), "inside")
+  expect_identical(rng_state(), before)
+  expect_identical(RNGkind()[1], "L'Ecuyer-CMRG")
+  RNGkind("default", "default", "default")
   rm(".Random.seed", envir = globalenv())
   s <- noise_space(seed = 1)
   expect_false(exists(".Random.seed", envir = globalenv()))
   close(s)
-  if (had) assign(".Random.seed", old, envir = globalenv())
 })
 
-test_that("print shows the variant, the dimensions and the state", {
-  s <- noise_space("smooth", 4)
-  expect_output(print(s), "<nimbrel_space: smooth, 4 dimensions, open>", fixed = TRUE)
+test_that("a space read back from a file, or sent to a worker, samples the same field", {
+  pts <- list(c(0.3, -12.5, 40.25), c(1.5, 0.125, -7), c(2, 3, 0.5))
+  s <- noise_space("smooth", 3, seed = 8)
+  ref <- do.call(noise_sample, c(list(s), pts))
+  path <- tempfile(fileext = ".rds")
+  on.exit(unlink(path))
+  saveRDS(s, path)
+  restored <- readRDS(path)
+  expect_true(is_open(restored))
+  expect_output(print(restored), "<nimbrel_space: smooth, 3 dimensions, open, tables built on first use>",
+    fixed = TRUE)
+  expect_equal(draws_taken(v <- do.call(noise_sample, c(list(restored), pts))), 0)
+  expect_identical(v, ref)
+  expect_output(print(restored), "open, tables live", fixed = TRUE)
+  expect_identical(fractal_sample(restored, pts[[1]], pts[[2]], pts[[3]]),
+    fractal_sample(s, pts[[1]], pts[[2]], pts[[3]]))
+  close(restored)
+  expect_true(is_open(s))
   close(s)
-  expect_output(print(s), "<nimbrel_space: smooth, 4 dimensions, closed>", fixed = TRUE)
+  # A space saved after closing stays closed.
+  saveRDS(s, path)
+  expect_error(noise_sample(readRDS(path), 1, 2, 3), "`space` is closed.", fixed = TRUE)
+})
+
+test_that("a space sent to a PSOCK worker samples the same field there", {
+  skip_on_cran()
+  lib <- dirname(find.package("nimbrel2"))
+  skip_if_not(file.exists(file.path(lib, "nimbrel2", "Meta", "package.rds")),
+    "nimbrel2 is not loaded from an installed library")
+  cl <- parallel::makePSOCKcluster(1)
+  on.exit(parallel::stopCluster(cl))
+  parallel::clusterCall(cl, function(lib) .libPaths(c(lib, .libPaths())), lib)
+  parallel::clusterSetRNGStream(cl, 1)
+  s <- noise_space("fast", 2, seed = 12)
+  x <- c(0.5, -3.25, 100.5)
+  worker <- parallel::clusterCall(cl, function(space, x) {
+    seeded <- nimbrel2::noise_space("fast", 2, seed = 12)
+    list(sent = nimbrel2::noise_sample(space, x, 0.5), seeded = nimbrel2::noise_sample(seeded, x, 0.5))
+  }, s, x)[[1]]
+  expect_identical(worker$sent, noise_sample(s, x, 0.5))
+  expect_identical(worker$seeded, noise_sample(s, x, 0.5))
+  close(s)
+})
+
+test_that("print, format and summary show the variant, the dimensions and the state", {
+  s <- noise_space("smooth", 4, seed = 2026)
+  expect_identical(format(s), "<nimbrel_space: smooth, 4 dimensions, open, tables live>")
+  expect_output(print(s), format(s), fixed = TRUE)
+  info <- summary(s)
+  expect_s3_class(info, "summary.nimbrel_space")
+  expect_identical(info[c("type", "dimensions", "open", "tables_live")],
+    list(type = "smooth", dimensions = 4L, open = TRUE, tables_live = TRUE))
+  expect_output(print(info), "Field seed: 3000779708", fixed = TRUE)
+  close(s)
+  expect_identical(format(s), "<nimbrel_space: smooth, 4 dimensions, closed>")
+  expect_output(print(summary(s)), "State: closed", fixed = TRUE)
 })
 
 test_that("close is idempotent and sampling a closed space is an error", {
@@ -58,15 +107,4 @@ test_that("close is idempotent and sampling a closed space is an error", {
   expect_false(is_open(s))
   expect_null(close(s))
   expect_error(noise_sample(s, 1, 1), "`space` is closed")
-  expect_error(noise_sample(list(), 1, 1), "`space` must be a noise space")
-})
-
-test_that("a space restored from a file is closed", {
-  s <- noise_space()
-  path <- tempfile(fileext = ".rds")
-  saveRDS(s, path)
-  restored <- readRDS(path)
-  expect_false(is_open(restored))
-  expect_error(noise_sample(restored, 1, 1), "`space` is closed")
-  close(s)
 })

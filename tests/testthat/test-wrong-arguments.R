@@ -51,7 +51,17 @@ test_that("the routines refuse wrong arguments with the conversion messages", {
     list("noise4dS_", list(2L, 2L, 2L, 2L, list(1)), real),
     list("noise2d_", list(2L, 2L, TRUE), real),
     list("noise3dS_", list(2L, 2L, 2L, c(1, 2)), real),
-    list("noise2d_", list(2.5, 2L, "1"), real)
+    list("noise2d_", list(2.5, 2L, "1"), real),
+    list("simplex_space_", list(1, 2.5), int)
+  )
+  # Each bad argument on its own.
+  cases <- c(cases,
+    lapply(list(2.5, c(2, 3), NaN, TRUE, "3", NULL, list(3), integer(0)),
+      function(dims) list("simplex_space_", list("F", dims), int)),
+    lapply(list(1, NULL, c("S", "F"), character(0)),
+      function(type) list("simplex_space_", list(type, 2L), str)),
+    lapply(list(1, NULL, list(), "x"),
+      function(handle) list("simplex_sample_close", list(handle), ext))
   )
   for (case in cases) {
     expect_error(do.call(call_routine, c(case[1], case[[2]])), case[[3]], fixed = TRUE,
@@ -60,6 +70,9 @@ test_that("the routines refuse wrong arguments with the conversion messages", {
   # The argument counts are registered, so R refuses other counts itself.
   expect_error(call_routine("noise2d_", 2L, 2L), "Incorrect number of arguments")
   expect_error(call_routine("simplex_sample_space_2d", h, 1, 1, 1), "Incorrect number of arguments")
+  # The routines' errors carry no call.
+  err <- expect_error(call_routine("simplex_space_", "F", 7L))
+  expect_null(conditionCall(err))
 })
 
 test_that("values the conversions accept give the defined results", {
@@ -93,11 +106,16 @@ test_that("the exported functions name the argument they refuse", {
     list(noise_space, list(), "seed", list("1", NA, 1.5, c(1, 2), 2^40, list(1))),
     list(noise_sample, list(x = 1, y = 1), "space",
       list(NULL, 1, list(), s$handle, foreign_pointer())),
-    list(noise_sample, list(space = s, y = 1), "x", list("a", list(1), NA_character_, 1 + 0i, NULL)),
+    list(noise_sample, list(space = s, y = 1), "x", list("a", list(1), NA_character_, 1 + 0i, NULL,
+      structure(1, class = "integer64"), as.Date("2020-01-02"), Sys.time(), as.difftime(1, units = "secs"))),
+    list(noise_sample, list(space = s), "x", list(data.frame(id = 1:2, x = 1, y = 2),
+      data.frame(y = 1, z = 2), cbind(x = 1, x = 2, y = 3), matrix(1, 1, 5), data.frame(x = factor(1), y = 2))),
     list(noise_sample, list(space = s, x = 1), "y", list("a", list(1), factor(1))),
     list(noise_sample, list(space = s, x = 1, y = 1), "z", list(TRUE, "1")),
     list(noise_grid, list(), "dim", list("3", NA, c(2.5, 3), c(-1, 2), list(2, 2), NULL, rep(2, 5))),
-    list(noise_grid, list(dim = c(2, 2)), "frequency", list(NA, "1", NULL, Inf, c(1, 2))),
+    list(noise_grid, list(dim = c(2, 2)), "frequency", list(NA, "1", NULL, Inf, c(1, 2), 0, -0.5)),
+    list(noise_grid, list(dim = c(2, 2)), "origin", list(NA, "1", NULL, Inf, c(1, 2, 3), list(0))),
+    list(noise_loop, list(dim = 4, frames = 2), "origin", list(c(1, 2), NaN)),
     list(noise_grid, list(dim = c(2, 2)), "type", list(NA, 2, list("fast"))),
     list(noise_grid, list(dim = c(2, 2)), "seed", list(NaN, "7", TRUE)),
     list(fractal_sample, list(space = s, x = 1, y = 1), "octaves", list(0, NA, "4", 2.5)),
@@ -111,6 +129,9 @@ test_that("the exported functions name the argument they refuse", {
     list(noise_loop, list(dim = 4, frames = 2), "radius", list(-1, NaN, "1")),
     list(grid_coordinates, list(), "dim", list("a", c(1, 2, 3, 4, 5))),
     list(noise_raster, list(), "m", list(1, matrix("a"), NULL, list())),
+    list(noise_stretch, list(), "x", list("a", NULL, list(1), factor(1), Sys.Date())),
+    list(noise_stretch, list(x = 1:3), "to", list(1, c(0, NA), "a", c(0, Inf))),
+    list(noise_stretch, list(x = 1:3), "from", list(1, c(1, 0), c(0, NA), "a")),
     list(noise_raster, list(m = m), "palette", list(1, NA_character_, character(0))),
     list(noise_raster, list(m = m), "range", list(c(1, 0), NA, "a", c(0, Inf))),
     list(is_open, list(), "space", list(NULL, s$handle, 1))
@@ -129,6 +150,88 @@ test_that("the exported functions name the argument they refuse", {
   expect_null(close(closed))
   expect_output(print(closed), "closed")
   close(s)
+})
+
+test_that("the exported functions refuse wrong arguments with these messages", {
+  space <- noise_space()
+  errors <- c(
+    "noise_space('medium')" = "`type` must be \"fast\" or \"smooth\" (or \"F\" or \"S\").",
+    "noise_space(c('fast', 'smooth'))" = "`type` must be",
+    "noise_space(NA_character_)" = "`type` must be",
+    "noise_space(dimensions = 5)" = "`dimensions` must be 2, 3 or 4.",
+    "noise_space(dimensions = 2.5)" = "`dimensions` must be 2, 3 or 4.",
+    "noise_space(dimensions = '3')" = "`dimensions` must be 2, 3 or 4.",
+    "noise_space(seed = 1.5)" = "`seed` must be NULL or a single whole number.",
+    "noise_space(seed = c(1, 2))" = "`seed` must be NULL or a single whole number.",
+    "noise_sample(space, 1)" = "`x` and `y` are both needed: give at least two coordinates.",
+    "noise_sample(space, NULL, 1)" = "`x` and `y` are both needed",
+    "noise_sample(space, 1:3, 1:2)" = "`x`, `y` must have the same length, or length 1.",
+    "noise_sample(space, 'a', 1)" = "`x` must be a numeric vector.",
+    "noise_sample(space, 1, 1, w = 1)" = "`w` needs `z`.",
+    "noise_sample(space, matrix(1, 2, 5))" = "A matrix or data frame `x` must have 2, 3 or 4 columns.",
+    "noise_sample(space, matrix(1, 2, 2), 1)" = "Give the coordinates either as a matrix or data frame `x`",
+    "noise_sample(space, data.frame(id = 1:3, x = 0.1, y = 0.2))" =
+      "`x` has a column `id`, which is not a coordinate: name the columns x, y (and z, w)",
+    "noise_sample(space, cbind(x = 1, 2))" = "`x` has an unnamed column, which is not a coordinate",
+    "noise_sample(space, cbind(x = 1, x = 2))" = "`x` has more than one column named `x`.",
+    "noise_sample(space, data.frame(x = 1, z = 2))" = "A matrix or data frame `x` needs columns named x and y.",
+    "noise_sample(space, cbind(x = 1, y = 2, w = 3))" = "`w` needs `z`.",
+    "noise_sample(space, structure(c(1, 2), class = 'integer64'), 1)" =
+      "`x` must be a plain numeric vector, not an object of class integer64.",
+    "noise_sample(space, 1, Sys.Date())" = "`y` must be a plain numeric vector, not an object of class Date.",
+    "noise_sample(space, data.frame(x = factor(1), y = 2))" = "`x` must be a plain numeric vector",
+    "noise_sample(space, 1, 2, 3)" = "`space` has 2 dimensions, but 3 coordinates (x, y, z) were given.",
+    "noise_grid(5)" = "`dim` must be 2, 3 or 4 whole non-negative numbers.",
+    "noise_grid(c(5, -1))" = "`dim` must be 2, 3 or 4 whole non-negative numbers.",
+    "noise_grid(c(5, 1.5))" = "`dim` must be",
+    "noise_grid(c(5, NA))" = "`dim` must be",
+    "noise_grid(c(65536, 65536))" = "`dim` asks for more than 2147483647 elements.",
+    "noise_grid(c(5, 5), frequency = Inf)" = "`frequency` must be a single positive finite number.",
+    "noise_grid(c(5, 5), frequency = 0)" = "`frequency` must be a single positive finite number.",
+    "noise_grid(c(5, 5), type = 's')" = "`type` must be",
+    "fractal_grid(c(4, 4), octaves = 0)" = "`octaves` must be a single whole number, 1 or more.",
+    "fractal_grid(c(4, 4), octaves = 2.5)" = "`octaves` must be a single whole number",
+    "fractal_grid(c(4, 4), lacunarity = 0)" = "`lacunarity` must be a single positive finite number.",
+    "fractal_grid(c(4, 4), gain = Inf)" = "`gain` must be a single positive finite number.",
+    "fractal_grid(c(4, 4), fractal = 'turbulence')" = '`fractal` must be "fbm", "ridged" or "billow".',
+    "fractal_grid(c(16, 16), octaves = 1100)" =
+      "`octaves` must be at most 961 with `lacunarity` = 2 and `gain` = 0.5",
+    "fractal_sample(space, 0.3, 0.2, gain = 10, octaves = 400)" =
+      "`octaves` must be at most 289 with `lacunarity` = 2 and `gain` = 10",
+    "fractal_sample(space, 0.3, 0.2, lacunarity = 1e-3, octaves = 100)" = "`octaves` must be at most 97",
+    "fractal_grid(c(16, 16), 4, octaves = 40)" = "beyond the 1.2e+09 that fast 2D noise can evaluate",
+    "noise_grid(c(16, 16), frequency = 1e12)" = "beyond the 1.2e+09 that fast 2D noise can evaluate",
+    "noise_grid(c(4, 4, 4), frequency = 1e12, type = 'smooth')" = "that smooth 3D noise can evaluate",
+    "noise_loop(c(8, 8), 4, radius = 1e10)" = "beyond the 1.6e+09 that fast 4D noise can evaluate",
+    "noise_loop(c(8, 8), 4, origin = 2e9)" = "lower `frequency`, `origin`, `radius` or `octaves`",
+    "noise_grid(c(8, 8), 1e-3, origin = 2e9)" = "lower `frequency` or `origin`",
+    "noise_loop(8, 4, radius = 2e9, type = 'smooth')" = "beyond the 1.2e+09 that smooth 3D noise",
+    "noise_tileable(c(8, 8), 1e10, type = 'smooth')" = "beyond the 2.4e+08 that smooth 4D noise",
+    "fractal_grid(4)" = "`dim` must be 2, 3 or 4 whole non-negative numbers.",
+    "fractal_grid(c(4, 4), frequency = NA)" = "`frequency` must be a single positive finite number.",
+    "fractal_grid(c(4, 4), origin = c(1, 2, 3))" = "`origin` must be 1 or 2 finite numbers.",
+    "fractal_grid(c(4, 4), type = 'slow')" = "`type` must be",
+    "fractal_grid(c(4, 4), seed = 0.5)" = "`seed` must be NULL or a single whole number.",
+    "fractal_sample(space, 1, 2, gain = c(0.5, 0.5))" = "`gain` must be a single positive finite number.",
+    "fractal_sample(space, 1)" = "`x` and `y` are both needed",
+    "fractal_sample(list(), 1, 2)" = "`space` must be a noise space",
+    "noise_tileable(c(4, 4, 4))" = "`dim` must be 2 whole non-negative numbers.",
+    "noise_tileable(c(4, 4), octaves = NULL)" = "`octaves` must be",
+    "noise_loop(c(4, 4, 4), 3)" = "`dim` must be 1 or 2 whole non-negative numbers.",
+    "noise_loop(4, frames = 0)" = "`frames` must be a single whole number, 1 or more.",
+    "noise_loop(4, 3, radius = -1)" = "`radius` must be a single non-negative finite number.",
+    "noise_loop(c(30000, 30000), 3)" = "`dim` and `frames` ask for more than 2147483647 elements.",
+    "noise_raster(1:4)" = "`m` must be a numeric matrix.",
+    "noise_raster(matrix('a'))" = "`m` must be a numeric matrix.",
+    "noise_raster(diag(2), palette = 1:3)" = "`palette` must be a character vector of colours.",
+    "noise_raster(diag(2), range = c(1, 0))" = "`range` must be NULL or two finite numbers, the lowest first.",
+    "grid_coordinates(c(2, -1))" = "`dim` must be 1, 2, 3 or 4 whole non-negative numbers."
+  )
+  for (code in names(errors)) {
+    expect_error(eval(parse(text = code)), errors[[code]], fixed = TRUE, info = code)
+  }
+  close(space)
+  expect_error(fractal_sample(space, 1, 2), "`space` is closed.", fixed = TRUE)
 })
 
 test_that("a broken state of R's generator is an R error, not a half-built space", {

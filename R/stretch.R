@@ -1,0 +1,50 @@
+#' Stretch noise to a range
+#'
+#' Maps values linearly so that the range `from` becomes the range `to`:
+#' by default the lowest finite value of `x` becomes -1 and the highest 1,
+#' which gives fractal, tileable and looping noise, whose values keep well
+#' inside -1 to 1, the full contrast of plain 2D noise.
+#'
+#' With `from = NULL` the stretch depends on the values at hand, so pieces
+#' stretched one by one, such as tiles or frames made separately, no longer
+#' match. To stretch several pieces alike, give them all the same `from`:
+#' for example the range over all of them, or a fixed range such as
+#' `c(-0.5, 0.5)`. Values outside `from` map outside `to`; `NA` and `NaN`
+#' stay as they are, and attributes such as `dim` are kept. If both ends of
+#' `from` are equal, every finite value becomes the middle of `to`.
+#'
+#' @param x A numeric vector, matrix or array, such as one from
+#'   [fractal_grid()], [noise_tileable()] or [noise_loop()].
+#' @param to The range to map onto: two finite numbers.
+#' @param from `NULL` for the range of the finite values of `x`, or two
+#'   finite numbers, the lowest first.
+#' @return `x` with its values mapped, as doubles.
+#' @seealso The output range section of [noise_sample()] for the spread of
+#'   each variant and dimension.
+#' @export
+#' @examples
+#' tile <- noise_tileable(c(64, 64), seed = 1)
+#' range(tile)
+#' range(noise_stretch(tile))
+#' plot(noise_raster(noise_stretch(tile), range = c(-1, 1)))
+#' # Frames stretched alike keep their differences
+#' frames <- noise_loop(c(32, 32), 4, seed = 1)
+#' same <- noise_stretch(frames, from = range(frames))
+noise_stretch <- function(x, to = c(-1, 1), from = NULL) {
+  if (!(is.numeric(x) && !is.object(x) || is.logical(x) && all(is.na(x)))) {
+    stop("`x` must be a numeric vector, matrix or array.", call. = FALSE)
+  }
+  if (!(is.numeric(to) && length(to) == 2L && all(is.finite(to)))) {
+    stop("`to` must be two finite numbers.", call. = FALSE)
+  }
+  if (is.null(from)) {
+    finite <- x[is.finite(x)]
+    if (!length(finite)) return(x + 0)
+    from <- c(min(finite), max(finite))
+  } else if (!(is.numeric(from) && length(from) == 2L && all(is.finite(from)) &&
+    from[1] <= from[2])) {
+    stop("`from` must be NULL or two finite numbers, the lowest first.", call. = FALSE)
+  }
+  if (from[2] == from[1]) return(ifelse(is.finite(x), (to[1] + to[2]) / 2, x + 0))
+  to[1] + (x - from[1]) * ((to[2] - to[1]) / (from[2] - from[1]))
+}

@@ -1,0 +1,60 @@
+# Every exported function that opens a space, as a function of `seed`,
+# returning values that show its field.
+seeded_calls <- list(
+  noise_space = function(seed = NULL) {
+    s <- noise_space("smooth", 3, seed)
+    on.exit(close(s))
+    noise_sample(s, c(0.1, 2.5, -7), 0.3, -1)
+  },
+  noise_grid = function(seed = NULL) noise_grid(c(5, 4), seed = seed),
+  fractal_grid = function(seed = NULL) fractal_grid(c(4, 3, 2), type = "smooth", seed = seed),
+  noise_tileable = function(seed = NULL) noise_tileable(c(4, 4), seed = seed),
+  noise_loop = function(seed = NULL) noise_loop(4, frames = 3, seed = seed)
+)
+
+test_that("each function takes one draw, or none with a seed, and frees its space", {
+  for (name in names(seeded_calls)) {
+    f <- seeded_calls[[name]]
+    open_before <- open_space_count()
+    expect_equal(draws_taken(f()), 1, info = name)
+    expect_equal(draws_taken(f(seed = 8)), 0, info = name)
+    # set.seed() repeats a field, and the next draw gives another.
+    set.seed(8)
+    first <- f()
+    second <- f()
+    set.seed(8)
+    expect_identical(f(), first, info = name)
+    expect_false(identical(first, second), info = name)
+    expect_identical(f(seed = 8), f(seed = 8), info = name)
+    expect_false(identical(f(seed = 8), f(seed = 9)), info = name)
+    expect_identical(open_space_count(), open_before, info = name)
+  }
+})
+
+test_that("a seed gives the same values whatever the session's generator kinds", {
+  old <- RNGkind()
+  on.exit(RNGkind(old[1], old[2], old[3]))
+  RNGkind("default", "default", "default")
+  expected <- lapply(seeded_calls, function(f) f(seed = 2026))
+  # The field seed the evaluators' fixture was made with, for seed 2026.
+  fixture_seed <- read.csv(test_path("fixtures", "evaluators.csv"))$space_seed[1]
+  kinds <- list(
+    c("L'Ecuyer-CMRG", "Box-Muller", "Rejection"),
+    c("Knuth-TAOCP-2002", "Ahrens-Dieter", "Rounding"),
+    c("Wichmann-Hill", "Kinderman-Ramage", "Rejection")
+  )
+  for (k in kinds) {
+    suppressWarnings(RNGkind(k[1], k[2], k[3]))
+    set.seed(5)
+    before <- rng_state()
+    for (name in names(seeded_calls)) {
+      expect_identical(seeded_calls[[name]](seed = 2026), expected[[name]], info = paste(k[1], name))
+    }
+    s <- noise_space(seed = 2026)
+    expect_identical(summary(s)$field_seed, fixture_seed, info = k[1])
+    close(s)
+    # The caller's kinds and stream are as they were.
+    expect_identical(RNGkind(), k)
+    expect_identical(rng_state(), before, info = k[1])
+  }
+})
