@@ -49,7 +49,7 @@ fractal_sample <- function(space, x, y = NULL, z = NULL, w = NULL, octaves = 4,
                            lacunarity = 2, gain = 0.5, fractal = "fbm") {
   check_open_space(space)
   options <- fractal_options(octaves, lacunarity, gain, fractal)
-  octave_sum(space, point_coordinates(space, x, y, z, w), options, sample_values)
+  sample_values(space, point_coordinates(space, x, y, z, w), options)
 }
 
 #' Fractal noise on a regular grid
@@ -92,5 +92,5 @@ fractal_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octa
     "`frequency`, `origin`, `octaves` or `lacunarity`")
   space <- noise_space(letter, length(dim), seed)
   on.exit(close(space))
-  grid_result(octave_sum(space, axes, options, grid_values), dim)
+  grid_values(space, axes, options = options)
 }

@@ -66,7 +66,7 @@ noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin
   check_reach(axes_reach(axes), letter, length(dim), "`frequency` or `origin`")
   space <- noise_space(letter, length(dim), seed)
   on.exit(close(space))
-  grid_result(grid_values(space, axes), dim)
+  grid_values(space, axes)
 }
 
 #' Coordinates of a noise grid

@@ -83,12 +83,10 @@ point_coordinates <- function(space, x, y, z, w) {
     stop(sprintf("`space` has %d dimensions, but %d coordinates (%s) were given.",
       space$dimensions, length(coords), paste(names(coords), collapse = ", ")), call. = FALSE)
   }
-  n <- recycled_length(coords)
+  recycled_length(coords)
+  # Coordinates of length 1 are recycled by the routines themselves.
   for (i in seq_along(coords)) {
-    v <- coords[[i]]
-    if (!is.double(v)) v <- as.double(v)
-    if (length(v) != n) v <- rep_len(v, n)
-    coords[[i]] <- v
+    if (!is.double(coords[[i]])) coords[[i]] <- as.double(coords[[i]])
   }
   coords
 }

@@ -64,11 +64,9 @@ noise_tileable <- function(dim, frequency = 0.08, type = "fast", seed = NULL, oc
     "`frequency` or `octaves`")
   u <- circle(dim[1], frequency)
   v <- circle(dim[2], frequency)
-  index <- expand_axes(list(seq_len(dim[1]), seq_len(dim[2])))
-  coords <- list(u$x[index[[1]]], u$y[index[[1]]], v$x[index[[2]]], v$y[index[[2]]])
   space <- noise_space(letter, 4, seed)
   on.exit(close(space))
-  grid_result(octave_sum(space, coords, options, sample_values), dim)
+  grid_values(space, list(u$x, u$y, v$x, v$y), c(1L, 1L, 2L, 2L), options)
 }
 
 # The n points, from angle 0, evenly round a circle of length n * step.
@@ -136,12 +134,9 @@ noise_loop <- function(dim, frames, radius = 1, frequency = 0.03, type = "fast",
   check_reach(max(axes_reach(axes), radius) * largest_scale(options), letter, length(dim) + 2L,
     "`frequency`, `origin`, `radius` or `octaves`")
   turn <- 2 * (seq_len(frames) - 1L) / frames
-  frame <- rep(seq_len(frames), each = prod(dim))
-  coords <- c(
-    lapply(expand_axes(axes), rep, times = frames),
-    list((radius * cospi(turn))[frame], (radius * sinpi(turn))[frame])
-  )
+  tables <- c(axes, list(radius * cospi(turn), radius * sinpi(turn)))
+  frame_axis <- length(dim) + 1L
   space <- noise_space(letter, length(dim) + 2L, seed)
   on.exit(close(space))
-  grid_result(octave_sum(space, coords, options, sample_values), c(dim, frames))
+  grid_values(space, tables, c(seq_along(dim), frame_axis, frame_axis), options)
 }

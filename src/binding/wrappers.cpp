@@ -8,6 +8,7 @@
 #include <cpp11/declarations.hpp>
 
 #include "convert.h"
+#include "fields.h"
 #include "grids.h"
 #include "handles.h"
 #include "sampling.h"
@@ -137,5 +138,32 @@ extern "C" SEXP _nimbrel2_simplex_space_seeded_(SEXP type, SEXP dimensions, SEXP
 extern "C" SEXP _nimbrel2_simplex_space_count_() {
     BEGIN_CPP11
     return as_sexp(nimbrel2::simplex_space_count_());
+    END_CPP11
+}
+
+extern "C" SEXP _nimbrel2_field_points_(SEXP ptr, SEXP coords, SEXP octaves, SEXP reach) {
+    BEGIN_CPP11
+    double reach_ = as_cpp<double>(reach);
+    handle ptr_(ptr);
+    return as_sexp(nimbrel2::field_points(ptr_, coords, octaves, reach_));
+    END_CPP11
+}
+
+extern "C" SEXP _nimbrel2_field_grid_(SEXP ptr, SEXP tables, SEXP axis_of, SEXP octaves) {
+    BEGIN_CPP11
+    handle ptr_(ptr);
+    return as_sexp(nimbrel2::field_grid(ptr_, tables, axis_of, octaves));
+    END_CPP11
+}
+
+extern "C" SEXP _nimbrel2_noise_threads_(SEXP n) {
+    BEGIN_CPP11
+    return as_sexp(nimbrel2::noise_threads_(n));
+    END_CPP11
+}
+
+extern "C" SEXP _nimbrel2_noise_simd_(SEXP name) {
+    BEGIN_CPP11
+    return as_sexp(nimbrel2::noise_simd_(name));
     END_CPP11
 }

@@ -1,0 +1,67 @@
+#' Threads used for noise
+#'
+#' Gets or sets the number of threads that grids, sampling, fractals and
+#' the seamless functions spread their points over. Every thread count
+#' gives the same values, to the last bit.
+#'
+#' By default half the logical processors are used, or the number the
+#' environment variable `NIMBREL2_THREADS` gives. The count never exceeds
+#' `OMP_THREAD_LIMIT`, nor 2 under R CMD check's limit on cores, and a
+#' process forked from this one (by [parallel::mclapply()], for example)
+#' uses one thread, as its siblings share the processors. Small calls run
+#' on one thread whatever the setting. Without OpenMP (as on some
+#' compilers) there is always one thread.
+#'
+#' @param n `NULL` to get the count, or the number of threads to use from
+#'   now on: a whole number, 1 or more, or 0 for every logical processor.
+#' @return The number of threads in use: with `n`, the number before,
+#'   invisibly.
+#' @seealso [noise_simd()] for the instruction set in use.
+#' @export
+#' @examples
+#' noise_threads()
+#' old <- noise_threads(1)
+#' m <- noise_grid(c(256, 256), seed = 1)
+#' noise_threads(old)
+#' identical(m, noise_grid(c(256, 256), seed = 1))
+noise_threads <- function(n = NULL) {
+  if (is.null(n)) return(.Call(`_nimbrel2_noise_threads_`, NULL))
+  if (!(is_whole(n) && length(n) == 1L && n >= 0 && n <= .Machine$integer.max)) {
+    stop("`n` must be NULL or a single whole number, 0 or more.", call. = FALSE)
+  }
+  invisible(.Call(`_nimbrel2_noise_threads_`, as.integer(n)))
+}
+
+#' Instruction set used for noise
+#'
+#' Points are evaluated several at a time by one of a few kernels:
+#' `"avx512"` (eight points per instruction) and `"avx2"` (four) on x86-64
+#' processors that have those instructions, and `"scalar"`, one point at a
+#' time, everywhere. The best kernel the processor supports is chosen when
+#' the package loads; the environment variable `NIMBREL2_SIMD` (`"auto"`,
+#' `"scalar"`, `"avx2"` or `"avx512"`) chooses another, as does this
+#' function. A kernel the processor lacks falls back to the best one below
+#' it. Every kernel gives the same values, to the last bit; they differ in
+#' speed only.
+#'
+#' @param kernel `NULL` to get the name of the kernel in use, or the one to
+#'   use from now on: `"auto"`, `"scalar"`, `"avx2"` or `"avx512"`.
+#' @return The name of the kernel in use: with `kernel`, the one now
+#'   chosen, invisibly.
+#' @seealso [noise_threads()] for the number of threads.
+#' @export
+#' @examples
+#' noise_simd()
+#' before <- noise_simd()
+#' noise_simd("scalar")
+#' m <- noise_grid(c(64, 64), seed = 1)
+#' noise_simd(before)
+#' identical(m, noise_grid(c(64, 64), seed = 1))
+noise_simd <- function(kernel = NULL) {
+  if (is.null(kernel)) return(.Call(`_nimbrel2_noise_simd_`, NULL))
+  kernels <- c("auto", "scalar", "avx2", "avx512")
+  if (!(is.character(kernel) && length(kernel) == 1L && kernel %in% kernels)) {
+    stop('`kernel` must be NULL, "auto", "scalar", "avx2" or "avx512".', call. = FALSE)
+  }
+  invisible(.Call(`_nimbrel2_noise_simd_`, kernel))
+}

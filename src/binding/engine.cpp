@@ -1,0 +1,62 @@
+// Evaluating a field of points; see engine.h.
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+#include "engine.h"
+
+#include <algorithm>
+
+#include <cpp11/protect.hpp>
+
+#include "threads.h"
+
+namespace nimbrel2 {
+
+namespace {
+
+// A chunk is about this many evaluations (points times octaves): long
+// enough to make a thread's start-up cost nothing, short enough that a
+// wave of chunks takes a small fraction of a second.
+const size_t chunk_work = 1 << 16;
+const size_t chunks_per_thread = 4;
+// Fewer evaluations than this are not worth a second thread.
+const size_t parallel_work = 1 << 14;
+
+}  // namespace
+
+void fill_field(const NimbrelField &f, size_t n, double *out, double reach,
+                std::vector<size_t> *far) {
+    size_t octaves = std::max(1, f.octaves.count);
+    size_t chunk = std::max<size_t>(256, chunk_work / octaves);
+    size_t chunks = (n + chunk - 1) / chunk;
+    int pool = n * octaves < parallel_work ? 1 : (int)std::min<size_t>(threads(), chunks);
+    size_t wave = (size_t)pool * chunks_per_thread;
+
+    // Each thread counts into its own row, summed at the end.
+    std::vector<size_t> counts(far ? (size_t)pool * octaves : 0, 0);
+    for (size_t first = 0; first < chunks; first += wave) {
+        size_t last = std::min(chunks, first + wave);
+#ifdef _OPENMP
+#pragma omp parallel for num_threads(pool) schedule(dynamic) if (pool > 1)
+#endif
+        for (size_t k = first; k < last; k++) {
+            size_t start = k * chunk, count = std::min(chunk, n - start);
+            int row = 0;
+#ifdef _OPENMP
+            row = omp_get_thread_num();
+#endif
+            nimbrel_field_fill(&f, start, count, out + start, reach,
+                               far ? &counts[(size_t)row * octaves] : nullptr);
+        }
+        if (last < chunks) cpp11::check_user_interrupt();
+    }
+    if (far) {
+        far->assign(octaves, 0);
+        for (int row = 0; row < pool; row++) {
+            for (size_t i = 0; i < octaves; i++) (*far)[i] += counts[(size_t)row * octaves + i];
+        }
+    }
+}
+
+}  // namespace nimbrel2

@@ -1,0 +1,25 @@
+// Evaluating a field of points: in chunks, on the thread pool, stopping
+// cleanly when the user interrupts.
+#ifndef NIMBREL2_ENGINE_H
+#define NIMBREL2_ENGINE_H
+
+#include <cstddef>
+#include <vector>
+
+#include "../noise/nimbrel_field.h"
+
+namespace nimbrel2 {
+
+// Evaluates points 0 .. n - 1 of f into out.  The points go in chunks to
+// threads(); between waves of chunks the main thread checks for a user
+// interrupt, which unwinds out of here as an R condition (out is then
+// left part filled, and the caller's result is dropped).  A call with few
+// points runs on the calling thread alone.  When far is not NULL it gets,
+// per octave (one entry for the plain noise), the number of points the
+// noise could not evaluate (see nimbrel_field_fill).
+void fill_field(const NimbrelField &f, size_t n, double *out, double reach,
+                std::vector<size_t> *far);
+
+}  // namespace nimbrel2
+
+#endif

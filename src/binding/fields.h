@@ -1,0 +1,37 @@
+// The routines behind the R functions' evaluation: points and grids of a
+// space, plain or as a fractal sum, through the batch engine; and the
+// engine's settings.
+#ifndef NIMBREL2_FIELDS_H
+#define NIMBREL2_FIELDS_H
+
+#include <cpp11/sexp.hpp>
+
+#include "handles.h"
+
+namespace nimbrel2 {
+
+// The noise of the space at points given as a list of 2 to 4 double
+// vectors, each of the common length n or of length 1 (recycled); NA where
+// a coordinate is NA, NaN or infinite.  `octaves` is NULL for the plain
+// noise, or a list (count, lacunarity, gain, shape: "fbm", "billow" or
+// "ridged") for a fractal sum.  When points whose coordinates reach beyond
+// `reach` could not be evaluated (they give 0), the result carries their
+// number, in the octave with the most, as the attribute "far".
+cpp11::sexp field_points(const handle &ptr, SEXP coords, SEXP octaves, double reach);
+
+// The noise of the space on a grid: `tables` a list of 2 to 4 double
+// vectors, one per coordinate, and `axis_of` the grid axis (from 1) each
+// follows; the axes' sizes are the lengths of their tables.  Returns an
+// array with those sizes as its "dim" and no other attribute.  `octaves`
+// as for field_points.
+cpp11::sexp field_grid(const handle &ptr, SEXP tables, SEXP axis_of, SEXP octaves);
+
+// Gets (n NULL) or sets the number of threads, returning the count before.
+int noise_threads_(SEXP n);
+
+// Gets (name NULL) or selects the batch kernel, returning its name.
+cpp11::sexp noise_simd_(SEXP name);
+
+}  // namespace nimbrel2
+
+#endif

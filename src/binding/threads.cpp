@@ -1,0 +1,78 @@
+// The thread policy; see threads.h.
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+#ifndef _WIN32
+#include <pthread.h>
+#endif
+
+#include "threads.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace nimbrel2 {
+
+namespace {
+
+int chosen = -1;  // set by set_threads(); -1 for the default
+bool forked = false;
+
+int processors() {
+#ifdef _OPENMP
+    return std::max(1, omp_get_num_procs());
+#else
+    return 1;
+#endif
+}
+
+// A positive whole number from the environment, or `otherwise`.
+int from_environment(const char *name, int otherwise) {
+    const char *text = std::getenv(name);
+    if (!text || !*text) return otherwise;
+    char *end;
+    long n = std::strtol(text, &end, 10);
+    return *end == '\0' && n >= 1 && n <= INT_MAX ? (int)n : otherwise;
+}
+
+// The most threads the environment allows.
+int limit() {
+    int most = processors();
+#ifdef _OPENMP
+    most = std::min(most, omp_get_thread_limit());
+#endif
+    most = std::min(most, from_environment("OMP_THREAD_LIMIT", INT_MAX));
+    const char *check = std::getenv("_R_CHECK_LIMIT_CORES_");
+    if (check && *check && std::strcmp(check, "false") != 0 && std::strcmp(check, "FALSE") != 0) {
+        most = std::min(most, 2);
+    }
+    return std::max(1, most);
+}
+
+void after_fork() { forked = true; }
+
+}  // namespace
+
+int threads() {
+    if (forked) return 1;
+    int n = chosen;
+    if (n < 0) n = from_environment("NIMBREL2_THREADS", std::max(1, processors() / 2));
+    if (n == 0) n = processors();
+    return std::min(n, limit());
+}
+
+int set_threads(int n) {
+    int before = threads();
+    chosen = n;
+    return before;
+}
+
+void init_threads() {
+#ifndef _WIN32
+    pthread_atfork(nullptr, nullptr, after_fork);
+#endif
+}
+
+}  // namespace nimbrel2

@@ -1,0 +1,86 @@
+/* nimbrel_field.h - a field of points, evaluated a range at a time
+ *
+ * A NimbrelField describes every point of one call and what to compute
+ * there: the noise of one evaluator, or a fractal sum of its octaves.  The
+ * points are either given one by one, as coordinate arrays, or as a grid,
+ * every combination of the entries of a few tables.  nimbrel_field_fill()
+ * evaluates any range of the points, so a caller can split them among
+ * threads and stop between ranges; each value depends on its point alone,
+ * whatever the split.
+ *
+ * Points.  With axes == 0, point i has coordinate d at coord[d][i], or at
+ * coord[d][0] for every i when length[d] is 1.  With axes from 1 to 4 the
+ * points form a grid of size[0] x .. x size[axes-1] points, the first axis
+ * fastest, and coordinate d of the point at indices (i0, i1, ..) is
+ * coord[d][i_k] with k = axis_of[d]: several coordinates may follow one
+ * axis (a torus, a circle of frames).
+ *
+ * Values.  With octaves.count == 0, a point's value is the evaluator's at
+ * its coordinates.  Otherwise octave i (from 0) evaluates the coordinates
+ * times scale_i, and the value is the weighted sum of the octaves' shaped
+ * values divided by the sum of the weights, computed in this order:
+ *
+ *   total = 0, weight = 0, scale = 1, amplitude = 1
+ *   for each octave: n = noise at the coordinates times scale
+ *                    total = total + amplitude * shape(n)
+ *                    weight = weight + amplitude
+ *                    scale = scale * lacunarity
+ *                    amplitude = amplitude * gain
+ *   value = total / weight
+ *
+ * with shape(n) = n (fbm), 2 * |n| - 1 (billow) or 2 * ((1 - |n|) *
+ * (1 - |n|)) - 1 (ridged).  A point with a coordinate that is NaN or
+ * infinite (in an octave, after scaling) takes the value `missing` in
+ * place of the noise there.
+ */
+#ifndef NIMBREL_FIELD_H
+#define NIMBREL_FIELD_H
+
+#include <stddef.h>
+
+#include "nimbrel_batch.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef enum NimbrelShape { NIMBREL_FBM, NIMBREL_BILLOW, NIMBREL_RIDGED } NimbrelShape;
+
+typedef struct NimbrelOctaves {
+    int count; /* 0: the plain noise */
+    double lacunarity, gain;
+    NimbrelShape shape;
+} NimbrelOctaves;
+
+typedef struct NimbrelField {
+    NimbrelBatchFn fn;
+    NimbrelEnv *env;
+    NimbrelGradients *grads;
+    int dims;                 /* coordinates per point: nimbrel_batch_dims(fn) */
+    int axes;                 /* 0: points given one by one; else grid axes */
+    size_t size[4];           /* points along each grid axis */
+    int axis_of[4];           /* the grid axis each coordinate follows */
+    const double *coord[4];   /* per coordinate: point array or table */
+    size_t length[4];         /* points given one by one: n, or 1 to recycle */
+    NimbrelOctaves octaves;
+    double missing;
+} NimbrelField;
+
+/* The number of points of the field: the product of the sizes of a grid,
+ * n of points given one by one (passed in, as the arrays carry none). */
+size_t nimbrel_field_points(const NimbrelField *f, size_t n);
+
+/* Evaluates points start .. start + count - 1 into out[0 .. count-1].
+ * When far is not NULL, far[i] (i from 0, one entry per octave, or one for
+ * the plain noise) is increased by the number of points whose coordinates
+ * are all finite, the largest of them in magnitude beyond reach, and
+ * whose noise in octave i was exactly 0: points the noise could not
+ * evaluate.  Allocates nothing. */
+void nimbrel_field_fill(const NimbrelField *f, size_t start, size_t count, double *out,
+                        double reach, size_t *far);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
