@@ -15,50 +15,67 @@ size_t nimbrel_field_points(const NimbrelField *f, size_t n) {
     return total;
 }
 
-/* The coordinates of points first .. first + m - 1, before any scaling. */
-static void gather(const NimbrelField *f, size_t first, size_t m, double (*at)[BLOCK]) {
+/* The coordinates of points first .. first + m - 1, times scale, into
+ * at[d][0 .. m-1]. */
+static void gather(const NimbrelField *f, size_t first, size_t m, double scale,
+                   double (*at)[BLOCK]) {
     if (f->axes == 0) {
         for (int d = 0; d < f->dims; d++) {
             const double *c = f->coord[d];
             if (f->length[d] == 1) {
-                for (size_t j = 0; j < m; j++) at[d][j] = c[0];
+                for (size_t j = 0; j < m; j++) at[d][j] = c[0] * scale;
             } else {
-                for (size_t j = 0; j < m; j++) at[d][j] = c[first + j];
+                for (size_t j = 0; j < m; j++) at[d][j] = c[first + j] * scale;
             }
         }
         return;
     }
-    /* The grid indices of the first point, then counted up point by point. */
+    /* The grid indices of the first point; then the points go by runs
+     * along the first axis, over which only its coordinates change. */
     size_t index[4] = {0, 0, 0, 0};
     size_t rest = first;
     for (int k = 0; k < f->axes; k++) {
         index[k] = rest % f->size[k];
         rest /= f->size[k];
     }
-    for (size_t j = 0; j < m; j++) {
-        for (int d = 0; d < f->dims; d++) at[d][j] = f->coord[d][index[f->axis_of[d]]];
-        for (int k = 0; k < f->axes && ++index[k] == f->size[k]; k++) index[k] = 0;
+    for (size_t j = 0; j < m;) {
+        size_t run = f->size[0] - index[0];
+        if (run > m - j) run = m - j;
+        for (int d = 0; d < f->dims; d++) {
+            const double *c = f->coord[d];
+            if (f->axis_of[d] == 0) {
+                for (size_t i = 0; i < run; i++) at[d][j + i] = c[index[0] + i] * scale;
+            } else {
+                double v = c[index[f->axis_of[d]]] * scale;
+                for (size_t i = 0; i < run; i++) at[d][j + i] = v;
+            }
+        }
+        j += run;
+        index[0] += run;
+        for (int k = 0; k < f->axes && index[k] == f->size[k]; k++) {
+            index[k] = 0;
+            if (k + 1 < f->axes) index[k + 1]++;
+        }
     }
 }
 
-/* The noise at the block's points (coordinates at[d][j]) into n, with the
- * field's missing value where a coordinate is not finite; counts into
- * *far the points the noise could not evaluate. */
-static void evaluate(const NimbrelField *f, double (*at)[BLOCK], size_t m, double *n,
-                     double reach, size_t *far) {
-    const double *coords[4] = {at[0], at[1], at[2], at[3]};
-    nimbrel_batch(f->fn, f->env, f->grads, coords, n, m);
+/* Where the noise is exactly 0 (as it is wherever it cannot evaluate a
+ * point), the field's missing value if a coordinate is not finite; counts
+ * into *far the finite points beyond reach. */
+static void check_zeros(const NimbrelField *f, const double *const *c, size_t m, double *n,
+                        double reach, size_t *far) {
     for (size_t j = 0; j < m; j++) {
+        if (n[j] != 0.0) continue;
         int finite = 1;
         double largest = 0.0;
         for (int d = 0; d < f->dims; d++) {
-            double v = at[d][j];
+            double v = c[d][j];
             finite = finite && isfinite(v);
             if (fabs(v) > largest) largest = fabs(v);
         }
         if (!finite) {
             n[j] = f->missing;
-        } else if (far && n[j] == 0.0 && largest > reach) {
+        } else if (far && largest > reach) {
             (*far)++;
         }
     }
@@ -79,22 +96,30 @@ static double shaped(NimbrelShape shape, double n) {
 
 static void fill_block(const NimbrelField *f, size_t first, size_t m, double *out, double reach,
                        size_t *far) {
-    double at[4][BLOCK], n[BLOCK], total[BLOCK];
-    gather(f, first, m, at);
+    double at[4][BLOCK];
+    const double *c[4] = {at[0], at[1], at[2], at[3]};
     const NimbrelOctaves *o = &f->octaves;
     if (o->count == 0) {
-        evaluate(f, at, m, out, reach, far);
+        /* Points given in full are read where they are. */
+        int direct = f->axes == 0;
+        for (int d = 0; d < f->dims; d++) direct = direct && f->length[d] != 1;
+        if (direct) {
+            for (int d = 0; d < f->dims; d++) c[d] = f->coord[d] + first;
+        } else {
+            gather(f, first, m, 1.0, at);
+        }
+        nimbrel_batch(f->fn, f->env, f->grads, c, out, m);
+        check_zeros(f, c, m, out, reach, far);
         return;
     }
 
-    double scaled[4][BLOCK];
+    double n[BLOCK], total[BLOCK];
     double weight = 0.0, scale = 1.0, amplitude = 1.0;
     for (size_t j = 0; j < m; j++) total[j] = 0.0;
     for (int i = 0; i < o->count; i++) {
-        for (int d = 0; d < f->dims; d++) {
-            for (size_t j = 0; j < m; j++) scaled[d][j] = at[d][j] * scale;
-        }
-        evaluate(f, scaled, m, n, reach, far ? far + i : NULL);
+        gather(f, first, m, scale, at);
+        nimbrel_batch(f->fn, f->env, f->grads, c, n, m);
+        check_zeros(f, c, m, n, reach, far ? far + i : NULL);
         for (size_t j = 0; j < m; j++) total[j] = total[j] + amplitude * shaped(o->shape, n[j]);
         weight = weight + amplitude;
         scale = scale * o->lacunarity;
