@@ -42,6 +42,7 @@ attribute_visible void R_init_nimbrel2(DllInfo *dll) {
     // The batch kernel: the best the processor supports, unless
     // NIMBREL2_SIMD names one.
     const char *simd = std::getenv("NIMBREL2_SIMD");
+    if (simd && !*simd) simd = nullptr;
     if (!nimbrel_simd_select(simd)) {
         nimbrel_simd_select("auto");
         Rf_warning("NIMBREL2_SIMD is \"%s\", not auto, scalar, avx2 or avx512: using %s", simd,

@@ -6,6 +6,7 @@
 #include "nimbrel_core.h"
 #include "nimbrel_fast.h"
 #include "nimbrel_inline.h"
+#include "nimbrel_seed_tables.h"
 #include "nimbrel_smooth.h"
 #include "nimbrel_smooth_regions.h"
 
@@ -375,17 +376,19 @@ static inline int32_t mod_small(int64_t x, int32_t d, double inv) {
  * 64-bit value: the truncating remainder plus d when it is negative.  A
  * 64-bit division takes tens of cycles and the shuffle makes 2048 of them.
  * Instead the value, hi * 2^32 + lo with hi signed and lo unsigned, is
- * congruent to hi * (2^32 mod d) + lo, which is below 2^43 in magnitude. */
+ * congruent to hi * (2^32 mod d) + lo, which is below 2^43 in magnitude;
+ * 2^32 mod d and 1 / d come from tables. */
 static int32_t draw_slot(int64_t seed, int32_t d) {
     uint64_t u = (uint64_t)seed + 31u;
     int64_t hi = (int64_t)(u >> 32) - (int64_t)((u >> 63) << 32);
     int64_t lo = (int64_t)(u & 0xffffffffu);
-    double inv = 1.0 / (double)d;
-    return mod_small(hi * mod_small((int64_t)1 << 32, d, inv) + lo, d, inv);
+    return mod_small(hi * nimbrel_pow32_mod[d] + lo, d, nimbrel_inverse[d]);
 }
 
 /* A shuffle of the slots driven by the seed; each slot gets a copy of the
- * gradient its permuted index selects. */
+ * gradient its permuted index selects.  The gradient tables repeat their
+ * base sets of 24, 48 and 160 entries, so the copies are read from the
+ * first period, which stays in the cache. */
 static NimbrelGradients *seedGradients(NimbrelEnv *env, int64_t seed) {
     NimbrelGradients *g = calloc(1, sizeof(NimbrelGradients));
     int16_t *source = _newShortArr(NIMBREL_SLOTS);
@@ -404,14 +407,16 @@ static NimbrelGradients *seedGradients(NimbrelEnv *env, int64_t seed) {
     for (int i = NIMBREL_SLOTS - 1; i >= 0; i--) {
         seed = nextSeed(seed);
         int32_t r = draw_slot(seed, i + 1);
-        int16_t p = source[r];
-        g->perm[i] = p;
-        g->permGrad2[i] = env->grad2[p];
-        g->permGrad3[i] = env->grad3[p];
-        g->permGrad4[i] = env->grad4[p];
+        g->perm[i] = source[r];
         source[r] = source[i];
     }
     free(source);
+    for (int i = 0; i < NIMBREL_SLOTS; i++) {
+        int p = g->perm[i];
+        g->permGrad2[i] = env->grad2[p % 24];
+        g->permGrad3[i] = env->grad3[p % 48];
+        g->permGrad4[i] = env->grad4[p % 160];
+    }
     return g;
 }
 

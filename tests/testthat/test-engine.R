@@ -1,0 +1,188 @@
+# The batch engine: every kernel and thread count gives the per-point
+# routines' bits; the thread policy; interrupts and memory.
+
+# Evaluates `code` with the given kernel and thread count, restoring both.
+with_engine <- function(kernel, threads, code) {
+  old_kernel <- noise_simd()
+  old_threads <- noise_threads()
+  on.exit({
+    noise_simd(old_kernel)
+    noise_threads(old_threads)
+  })
+  noise_simd(kernel)
+  noise_threads(threads)
+  code
+}
+
+engines <- expand.grid(kernel = c("scalar", "avx2", "avx512"), threads = c(1, 2, 8),
+  stringsAsFactors = FALSE)
+
+# Points that mix ordinary values, lattice points, edge values and values
+# the noise cannot evaluate, enough of them to be split among threads.
+mixed_points <- function(n, dims) {
+  edges <- c(0, -0, 0.5, 1 - 2^-53, -1e-20, 5e-324, 2^31, -2^31, 1e10, -1e300, NA, NaN, Inf, -Inf)
+  lapply(seq_len(dims), function(d) {
+    v <- runif(n, -500, 500)
+    v[sample(n, n %/% 20)] <- sample(edges, n %/% 20, replace = TRUE)
+    v
+  })
+}
+
+test_that("sampling gives the per-point routines' bits with every kernel and thread count", {
+  set.seed(11)
+  for (type in c("fast", "smooth")) {
+    for (dims in 2:4) {
+      space <- noise_space(type, dims, seed = 5)
+      pts <- mixed_points(40000, dims)
+      routine <- sprintf("simplex_sample_space_%dd", dims)
+      expected <- do.call(call_routine, c(list(routine, space$handle), pts))
+      finite <- Reduce(`&`, lapply(pts, is.finite))
+      expected[!finite] <- NA_real_
+      for (k in seq_len(nrow(engines))) {
+        got <- with_engine(engines$kernel[k], engines$threads[k],
+          suppressWarnings(do.call(noise_sample, c(list(space), pts))))
+        expect_identical(got, expected, info = paste(type, dims, engines$kernel[k], engines$threads[k]))
+      }
+      close(space)
+    }
+  }
+})
+
+test_that("grids, fractals and seamless noise do not depend on kernel or thread count", {
+  calls <- list(
+    function() noise_grid(c(300, 200), seed = 2),
+    function() noise_grid(c(40, 30, 20), type = "smooth", seed = 2),
+    function() fractal_grid(c(150, 120), octaves = 5, fractal = "ridged", seed = 2),
+    function() fractal_grid(c(12, 10, 9, 8), type = "smooth", octaves = 3, seed = 2),
+    function() noise_tileable(c(90, 70), type = "smooth", octaves = 3, fractal = "billow", seed = 2),
+    function() noise_loop(c(40, 30), frames = 12, seed = 2),
+    function() {
+      space <- noise_space("smooth", 3, seed = 2)
+      on.exit(close(space))
+      do.call(fractal_sample, c(list(space), mixed_points(30000, 3), octaves = 4))
+    }
+  )
+  for (f in calls) {
+    set.seed(3)
+    reference <- with_engine("scalar", 1, suppressWarnings(f()))
+    for (k in seq_len(nrow(engines))) {
+      set.seed(3)
+      expect_identical(with_engine(engines$kernel[k], engines$threads[k], suppressWarnings(f())),
+        reference, info = paste(deparse(body(f))[1], engines$kernel[k], engines$threads[k]))
+    }
+  }
+})
+
+test_that("noise_threads() and noise_simd() get, set and check", {
+  before <- noise_threads()
+  expect_true(before >= 1)
+  expect_identical(noise_threads(1), before)
+  expect_identical(noise_threads(), 1L)
+  noise_threads(before)
+  kernel <- noise_simd()
+  expect_true(kernel %in% c("scalar", "avx2", "avx512"))
+  expect_identical(noise_simd("scalar"), "scalar")
+  expect_identical(noise_simd(), "scalar")
+  noise_simd(kernel)
+  expect_identical(noise_simd(), kernel)
+  for (bad in list(-1, 1.5, NA, "2", c(1, 2))) {
+    expect_error(noise_threads(bad), "`n` must be NULL or a single whole number", fixed = TRUE)
+  }
+  for (bad in list("sse", NA_character_, 2, c("avx2", "scalar"))) {
+    expect_error(noise_simd(bad), "`kernel` must be NULL", fixed = TRUE)
+  }
+})
+
+# Runs `code` in a fresh R process with the given environment variables
+# (and none of R CMD check's limits), returning its value.
+in_process <- function(code, env = character()) {
+  vars <- callr::rcmd_safe_env()
+  vars[c("_R_CHECK_LIMIT_CORES_", "OMP_THREAD_LIMIT", "NIMBREL2_THREADS", "NIMBREL2_SIMD")] <-
+    c("false", "", "", "")
+  vars[names(env)] <- env
+  callr::r(function(code) eval(code), list(substitute(code)), env = vars)
+}
+
+test_that("the thread count follows the environment and its limits", {
+  skip_on_cran()
+  skip_if_not_installed("callr")
+  cores <- parallel::detectCores()
+  expect_identical(in_process(nimbrel2::noise_threads()), as.integer(max(1, cores %/% 2)))
+  expect_identical(in_process(nimbrel2::noise_threads(), c(NIMBREL2_THREADS = "3")),
+    as.integer(min(3, cores)))
+  expect_identical(in_process(nimbrel2::noise_threads(), c(OMP_THREAD_LIMIT = "1")), 1L)
+  expect_lte(in_process({
+    nimbrel2::noise_threads(0)
+    nimbrel2::noise_threads()
+  }, c(`_R_CHECK_LIMIT_CORES_` = "TRUE")), 2L)
+  skip_on_os("windows")
+  job <- parallel::mcparallel(noise_threads())
+  expect_identical(parallel::mccollect(job)[[1]], 1L)
+})
+
+test_that("NIMBREL2_SIMD chooses the kernel when the package loads", {
+  skip_on_cran()
+  skip_if_not_installed("callr")
+  expect_identical(in_process(nimbrel2::noise_simd(), c(NIMBREL2_SIMD = "scalar")), "scalar")
+  best <- in_process(nimbrel2::noise_simd())
+  expect_identical(in_process(nimbrel2::noise_simd(), c(NIMBREL2_SIMD = "avx512")), best)
+  loaded <- in_process(tryCatch({
+    library(nimbrel2)
+    "no warning"
+  }, warning = conditionMessage), c(NIMBREL2_SIMD = "sse9"))
+  expect_match(loaded, "NIMBREL2_SIMD is \"sse9\"", fixed = TRUE)
+})
+
+test_that("a long call stops promptly on an interrupt and leaves nothing behind", {
+  skip_on_cran()
+  skip_on_os("windows")
+  skip_if_not_installed("callr")
+  session <- callr::r_session$new()
+  on.exit(session$close())
+  session$run(function() {
+    library(nimbrel2)
+    noise_threads(1)
+  })
+  # About a billion evaluations: many seconds on one thread.
+  session$call(function() {
+    fractal_grid(c(2000, 2000), octaves = 250, lacunarity = 1.01, type = "smooth")
+  })
+  Sys.sleep(1)
+  expect_identical(session$get_state(), "busy")
+  session$interrupt()
+  expect_identical(session$poll_process(2000), "ready")
+  result <- session$read()
+  expect_s3_class(result$error$parent, "interrupt")
+  expect_null(result$result)
+  expect_identical(session$run(function() open_space_count()), 0L)
+  expect_identical(session$run(function() dim(noise_grid(c(3, 2)))), c(3L, 2L))
+})
+
+test_that("a large fractal grid needs little memory beyond its result", {
+  skip_on_cran()
+  skip_if_not(file.exists("/proc/self/status"))
+  skip_if_not_installed("callr")
+  peak <- in_process({
+    high_water <- function() {
+      status <- readLines("/proc/self/status")
+      as.numeric(sub("[^0-9]*([0-9]+).*", "\\1", grep("^VmHWM", status, value = TRUE))) * 1024
+    }
+    library(nimbrel2)
+    invisible(noise_grid(c(2, 2)))
+    before <- high_water()
+    m <- fractal_grid(c(4096, 4096), octaves = 8)
+    c(high_water() - before, object.size(m))
+  })
+  expect_lt(peak[1], peak[2] + 64 * 2^20)
+})
+
+test_that("a result R cannot allocate fails with R's error before any work", {
+  skip_on_cran()
+  skip_on_os(c("windows", "mac"))
+  rscript <- file.path(R.home("bin"), "Rscript")
+  code <- "library(nimbrel2); fractal_grid(c(30000, 30000), octaves = 100, lacunarity = 1.01)"
+  out <- suppressWarnings(system2("bash",
+    c("-c", shQuote(sprintf("ulimit -v 2000000; %s -e '%s' 2>&1", rscript, code))),
+    stdout = TRUE, env = paste0("R_LIBS=", paste(.libPaths(), collapse = ":"))))
+  expect_match(paste(out, collapse = "\n"), "cannot allocate vector of size", fixed = TRUE)
+})
