@@ -37,17 +37,20 @@ void fill_field(const NimbrelField &f, size_t n, double *out, double reach,
     std::vector<size_t> counts(far ? (size_t)pool * octaves : 0, 0);
     for (size_t first = 0; first < chunks; first += wave) {
         size_t last = std::min(chunks, first + wave);
-#ifdef _OPENMP
-#pragma omp parallel for num_threads(pool) schedule(dynamic) if (pool > 1)
-#endif
-        for (size_t k = first; k < last; k++) {
+        auto fill_chunk = [&](size_t k, int row) {
             size_t start = k * chunk, count = std::min(chunk, n - start);
-            int row = 0;
-#ifdef _OPENMP
-            row = omp_get_thread_num();
-#endif
             nimbrel_field_fill(&f, start, count, out + start, reach,
                                far ? &counts[(size_t)row * octaves] : nullptr);
+        };
+        // One thread never enters a parallel region: after a fork, the
+        // OpenMP runtime's pool is not the child's to use.
+        if (pool == 1) {
+            for (size_t k = first; k < last; k++) fill_chunk(k, 0);
+        } else {
+#ifdef _OPENMP
+#pragma omp parallel for num_threads(pool) schedule(dynamic)
+            for (size_t k = first; k < last; k++) fill_chunk(k, omp_get_thread_num());
+#endif
         }
         if (last < chunks) cpp11::check_user_interrupt();
     }

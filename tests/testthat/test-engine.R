@@ -115,9 +115,14 @@ test_that("the thread count follows the environment and its limits", {
     nimbrel2::noise_threads(0)
     nimbrel2::noise_threads()
   }, c(`_R_CHECK_LIMIT_CORES_` = "TRUE")), 2L)
+  # Forked in a process of its own: this one mixes callr's processes with
+  # parallel's forks, which leave parallel unable to tidy up at exit.
   skip_on_os("windows")
-  job <- parallel::mcparallel(noise_threads())
-  expect_identical(parallel::mccollect(job)[[1]], 1L)
+  forked <- in_process({
+    library(nimbrel2)
+    unlist(parallel::mclapply(1:2, function(i) noise_threads(), mc.cores = 2))
+  })
+  expect_identical(forked, c(1L, 1L))
 })
 
 test_that("NIMBREL2_SIMD chooses the kernel when the package loads", {
