@@ -173,6 +173,6 @@ check_reach <- function(reach, letter, dimensions, args) {
 # The largest coordinate magnitude on a grid's axes; each axis is ordered,
 # so its ends hold its extremes.
 axes_reach <- function(axes) {
-  ends <- unlist(lapply(axes, function(a) if (length(a)) a[c(1L, length(a))]))
-  if (length(ends)) max(abs(ends)) else 0
+  ends <- vapply(axes, function(a) if (length(a)) max(abs(a[1L]), abs(a[length(a)])) else 0, 0)
+  max(0, ends)
 }

@@ -32,8 +32,9 @@
 # 2 * (1 - abs(n))^2 - 1 for ridged. Both run natively, in chunks spread
 # over noise_threads() threads, and can be interrupted.
 #
-# `space` is an open nimbrel_space; its tables are built here if it has
-# none yet.
+# For sample_values(), `space` is an open nimbrel_space, whose tables are
+# built here if it has none yet; for grid_values() it is a space for the one
+# grid, from scratch_space(), whose tables the routine builds and frees.
 
 sample_values <- function(space, coords, options = NULL) {
   limit <- reach_limit(space$type, length(coords))
@@ -48,8 +49,8 @@ sample_values <- function(space, coords, options = NULL) {
 }
 
 grid_values <- function(space, tables, axis_of = seq_along(tables), options = NULL) {
-  .Call(`_nimbrel2_field_grid_`, space_handle(space), unname(tables), as.integer(axis_of),
-    octave_spec(options))
+  .Call(`_nimbrel2_field_grid_`, space[[1L]], space[[2L]], space[[3L]], unname(tables),
+    as.integer(axis_of), octave_spec(options))
 }
 
 # The fractal options as the routines take them.

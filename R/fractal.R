@@ -90,7 +90,5 @@ fractal_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octa
   axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
   check_reach(axes_reach(axes) * largest_scale(options), letter, length(dim),
     "`frequency`, `origin`, `octaves` or `lacunarity`")
-  space <- noise_space(letter, length(dim), seed)
-  on.exit(close(space))
-  grid_values(space, axes, options = options)
+  grid_values(scratch_space(letter, length(dim), seed), axes, options = options)
 }

@@ -64,9 +64,7 @@ noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin
   check_seed(seed)
   axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
   check_reach(axes_reach(axes), letter, length(dim), "`frequency` or `origin`")
-  space <- noise_space(letter, length(dim), seed)
-  on.exit(close(space))
-  grid_values(space, axes)
+  grid_values(scratch_space(letter, length(dim), seed), axes)
 }
 
 #' Coordinates of a noise grid
@@ -99,10 +97,8 @@ grid_coordinates <- function(dim, frequency = 0.03, origin = 0) {
 }
 
 axis_coordinates <- function(dim, frequency, origin) {
-  axes <- Map(function(n, centre) {
-    first <- floor(centre / frequency - (n - 1) / 2 + 0.25)
-    (first + (seq_len(n) - 1) + 0.25) * frequency
-  }, dim, origin)
+  first <- floor(origin / frequency - (dim - 1) / 2 + 0.25)
+  axes <- lapply(seq_along(dim), function(i) (first[i] + (seq_len(dim[i]) - 1) + 0.25) * frequency)
   names(axes) <- c("x", "y", "z", "w")[seq_along(dim)]
   axes
 }

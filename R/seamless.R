@@ -64,9 +64,7 @@ noise_tileable <- function(dim, frequency = 0.08, type = "fast", seed = NULL, oc
     "`frequency` or `octaves`")
   u <- circle(dim[1], frequency)
   v <- circle(dim[2], frequency)
-  space <- noise_space(letter, 4, seed)
-  on.exit(close(space))
-  grid_values(space, list(u$x, u$y, v$x, v$y), c(1L, 1L, 2L, 2L), options)
+  grid_values(scratch_space(letter, 4, seed), list(u$x, u$y, v$x, v$y), c(1L, 1L, 2L, 2L), options)
 }
 
 # The n points, from angle 0, evenly round a circle of length n * step.
@@ -136,7 +134,5 @@ noise_loop <- function(dim, frames, radius = 1, frequency = 0.03, type = "fast",
   turn <- 2 * (seq_len(frames) - 1L) / frames
   tables <- c(axes, list(radius * cospi(turn), radius * sinpi(turn)))
   frame_axis <- length(dim) + 1L
-  space <- noise_space(letter, length(dim) + 2L, seed)
-  on.exit(close(space))
-  grid_values(space, tables, c(seq_along(dim), frame_axis, frame_axis), options)
+  grid_values(scratch_space(letter, length(dim) + 2L, seed), tables, c(seq_along(dim), frame_axis, frame_axis), options)
 }

@@ -45,6 +45,14 @@ build_tables <- function(space) {
   .Call(`_nimbrel2_simplex_space_seeded_`, letter, space$dimensions, space$field_seed)
 }
 
+# A space that lives for one grid: what fixes its field, its tables being
+# built and freed by the grid routine itself. The seed is drawn as
+# noise_space() draws it.
+scratch_space <- function(letter, dimensions, seed) {
+  field_seed <- if (is.null(seed)) draw_field_seed() else with_seed(seed, draw_field_seed())
+  list(letter, dimensions, field_seed)
+}
+
 # The handle of an open space, building its tables if it has none yet.
 space_handle <- function(space) {
   handle <- space$handle

@@ -11,6 +11,7 @@
 #include <cpp11/protect.hpp>
 
 #include "engine.h"
+#include "seeded.h"
 #include "threads.h"
 
 namespace nimbrel2 {
@@ -123,9 +124,13 @@ cpp11::sexp field_points(const handle &ptr, SEXP coords, SEXP octaves, double re
     return result;
 }
 
-cpp11::sexp field_grid(const handle &ptr, SEXP tables, SEXP axis_of, SEXP octaves) {
-    SimplexSpace *space = open_space(ptr);
+cpp11::sexp field_grid(std::string type, int dimensions, double seed, SEXP tables, SEXP axis_of,
+                       SEXP octaves) {
     int dims = coordinate_count(tables, "tables");
+    // The space lives for this call only, on the stack: freed on every
+    // path out, an interrupt included.
+    SimplexSpace scratch(type == "S" ? 'S' : 'F', dimensions, checked_seed(seed));
+    SimplexSpace *space = &scratch;
     NimbrelField f = field_of(space, dims, octaves);
     if (TYPEOF(axis_of) != INTSXP || Rf_xlength(axis_of) != dims) {
         cpp11::stop("axis_of must be an integer vector with one axis per table");

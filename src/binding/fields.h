@@ -4,6 +4,8 @@
 #ifndef NIMBREL2_FIELDS_H
 #define NIMBREL2_FIELDS_H
 
+#include <string>
+
 #include <cpp11/sexp.hpp>
 
 #include "handles.h"
@@ -19,12 +21,15 @@ namespace nimbrel2 {
 // number, in the octave with the most, as the attribute "far".
 cpp11::sexp field_points(const handle &ptr, SEXP coords, SEXP octaves, double reach);
 
-// The noise of the space on a grid: `tables` a list of 2 to 4 double
+// The noise on a grid of a space built for this call alone, of variant
+// `type` ("S" smooth, else fast) and `dimensions`, seeded with `seed` (a
+// whole number from 0 to 2^32 - 1): `tables` a list of 2 to 4 double
 // vectors, one per coordinate, and `axis_of` the grid axis (from 1) each
 // follows; the axes' sizes are the lengths of their tables.  Returns an
 // array with those sizes as its "dim" and no other attribute.  `octaves`
 // as for field_points.
-cpp11::sexp field_grid(const handle &ptr, SEXP tables, SEXP axis_of, SEXP octaves);
+cpp11::sexp field_grid(std::string type, int dimensions, double seed, SEXP tables, SEXP axis_of,
+                       SEXP octaves);
 
 // Gets (n NULL) or sets the number of threads, returning the count before.
 int noise_threads_(SEXP n);

@@ -3,6 +3,7 @@
 #ifndef NIMBREL2_SEEDED_H
 #define NIMBREL2_SEEDED_H
 
+#include <cstdint>
 #include <string>
 
 #include <cpp11/sexp.hpp>
@@ -13,6 +14,10 @@ namespace nimbrel2 {
 // tables are seeded with `seed`, a whole number from 0 to 2^32 - 1 held in
 // a double.  R's generator is not touched.
 SEXP simplex_space_seeded_(std::string type, int dimensions, double seed);
+
+// `seed` as the seed of a space's tables; fails unless it is a whole number
+// from 0 to 2^32 - 1.
+int64_t checked_seed(double seed);
 
 // The number of spaces built and not yet freed, through any routine.
 int simplex_space_count_();

@@ -149,10 +149,13 @@ extern "C" SEXP _nimbrel2_field_points_(SEXP ptr, SEXP coords, SEXP octaves, SEX
     END_CPP11
 }
 
-extern "C" SEXP _nimbrel2_field_grid_(SEXP ptr, SEXP tables, SEXP axis_of, SEXP octaves) {
+extern "C" SEXP _nimbrel2_field_grid_(SEXP type, SEXP dimensions, SEXP seed, SEXP tables,
+                                      SEXP axis_of, SEXP octaves) {
     BEGIN_CPP11
-    handle ptr_(ptr);
-    return as_sexp(nimbrel2::field_grid(ptr_, tables, axis_of, octaves));
+    double seed_ = as_cpp<double>(seed);
+    int dimensions_ = as_int(dimensions);
+    std::string type_ = as_cpp<std::string>(type);
+    return as_sexp(nimbrel2::field_grid(type_, dimensions_, seed_, tables, axis_of, octaves));
     END_CPP11
 }
 
