@@ -3,8 +3,8 @@
 
 type_letter <- function(type, arg = "type") {
   if (is.character(type) && length(type) == 1L && !is.na(type)) {
-    if (type %in% c("fast", "F")) return("F")
-    if (type %in% c("smooth", "S")) return("S")
+    letter <- switch(type, fast = , F = "F", smooth = , S = "S", NULL)
+    if (!is.null(letter)) return(letter)
   }
   stop(sprintf('`%s` must be "fast" or "smooth" (or "F" or "S").', arg), call. = FALSE)
 }
@@ -74,7 +74,7 @@ count_words <- function(counts) {
 check_dim <- function(dim, counts) {
   n <- length(dim)
   if (!(is.numeric(dim) && n >= counts[1L] && n <= counts[length(counts)] &&
-    all(is.finite(dim)) && all(dim >= 0) && all(dim == trunc(dim)))) {
+    all(is.finite(dim) & dim >= 0 & dim == trunc(dim)))) {
     stop(sprintf("`dim` must be %s whole non-negative numbers.", count_words(counts)), call. = FALSE)
   }
   check_element_count(dim, "`dim` asks")
@@ -170,9 +170,3 @@ check_reach <- function(reach, letter, dimensions, args) {
   }
 }
 
-# The largest coordinate magnitude on a grid's axes; each axis is ordered,
-# so its ends hold its extremes.
-axes_reach <- function(axes) {
-  ends <- vapply(axes, function(a) if (length(a)) max(abs(a[1L]), abs(a[length(a)])) else 0, 0)
-  max(0, ends)
-}

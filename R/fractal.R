@@ -88,7 +88,7 @@ fractal_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octa
   check_seed(seed)
   options <- fractal_options(octaves, lacunarity, gain, fractal)
   axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
-  check_reach(axes_reach(axes) * largest_scale(options), letter, length(dim),
+  check_reach(attr(axes, "reach") * largest_scale(options), letter, length(dim),
     "`frequency`, `origin`, `octaves` or `lacunarity`")
   grid_values(scratch_space(letter, length(dim), seed), axes, options = options)
 }

@@ -63,7 +63,7 @@ noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin
   letter <- type_letter(type)
   check_seed(seed)
   axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
-  check_reach(axes_reach(axes), letter, length(dim), "`frequency` or `origin`")
+  check_reach(attr(axes, "reach"), letter, length(dim), "`frequency` or `origin`")
   grid_values(scratch_space(letter, length(dim), seed), axes)
 }
 
@@ -93,12 +93,15 @@ noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin
 #' identical(block, noise_grid(c(6, 4), 0.5, seed = 1)[3:4, ])
 grid_coordinates <- function(dim, frequency = 0.03, origin = 0) {
   dim <- check_dim(dim, 1:4)
-  axis_coordinates(dim, check_frequency(frequency), check_origin(origin, length(dim)))
-}
-
-axis_coordinates <- function(dim, frequency, origin) {
-  first <- floor(origin / frequency - (dim - 1) / 2 + 0.25)
-  axes <- lapply(seq_along(dim), function(i) (first[i] + (seq_len(dim[i]) - 1) + 0.25) * frequency)
+  axes <- axis_coordinates(dim, check_frequency(frequency), check_origin(origin, length(dim)))
+  attr(axes, "reach") <- NULL
   names(axes) <- c("x", "y", "z", "w")[seq_along(dim)]
   axes
+}
+
+# The coordinates along each axis (see grid_coordinates()), computed by
+# the same formula natively, with the largest of them in magnitude, which
+# bounds the grid's reach, as the attribute "reach".
+axis_coordinates <- function(dim, frequency, origin) {
+  .Call(`_nimbrel2_grid_axes_`, dim, frequency, origin)
 }

@@ -20,4 +20,5 @@
 #'
 #' @keywords internal
 #' @useDynLib nimbrel2, .registration = TRUE
+#' @importFrom stats runif
 "_PACKAGE"

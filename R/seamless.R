@@ -129,7 +129,7 @@ noise_loop <- function(dim, frames, radius = 1, frequency = 0.03, type = "fast",
   check_seed(seed)
   options <- fractal_options(octaves, lacunarity, gain, fractal)
   axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
-  check_reach(max(axes_reach(axes), radius) * largest_scale(options), letter, length(dim) + 2L,
+  check_reach(max(attr(axes, "reach"), radius) * largest_scale(options), letter, length(dim) + 2L,
     "`frequency`, `origin`, `radius` or `octaves`")
   turn <- 2 * (seq_len(frames) - 1L) / frames
   tables <- c(axes, list(radius * cospi(turn), radius * sinpi(turn)))

@@ -37,7 +37,7 @@ null_handle <- NULL
 
 # The seed of a space's tables: one uniform draw scaled to 32 bits, the
 # seed the native constructor takes from a draw of its own.
-draw_field_seed <- function() trunc(stats::runif(1) * 4294967296)
+draw_field_seed <- function() trunc(runif(1) * 4294967296)
 
 build_tables <- function(space) {
   collect_if_needed()

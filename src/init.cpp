@@ -32,6 +32,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_nimbrel2_field_grid_", (DL_FUNC)&_nimbrel2_field_grid_, 6},
     {"_nimbrel2_noise_threads_", (DL_FUNC)&_nimbrel2_noise_threads_, 1},
     {"_nimbrel2_noise_simd_", (DL_FUNC)&_nimbrel2_noise_simd_, 1},
+    {"_nimbrel2_grid_axes_", (DL_FUNC)&_nimbrel2_grid_axes_, 3},
     {NULL, NULL, 0}};
 
 attribute_visible void R_init_nimbrel2(DllInfo *dll) {

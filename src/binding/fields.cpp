@@ -173,6 +173,30 @@ cpp11::sexp field_grid(std::string type, int dimensions, double seed, SEXP table
     return result;
 }
 
+cpp11::sexp grid_axes(SEXP dim, double frequency, SEXP origin) {
+    R_xlen_t axes = Rf_xlength(dim);
+    if (TYPEOF(dim) != INTSXP || TYPEOF(origin) != REALSXP || Rf_xlength(origin) != axes) {
+        cpp11::stop("dim must be integers and origin doubles, one per axis");
+    }
+    cpp11::sexp result = cpp11::safe[Rf_allocVector](VECSXP, axes);
+    double reach = 0.0;
+    for (R_xlen_t a = 0; a < axes; a++) {
+        int n = INTEGER(dim)[a];
+        if (n < 0) n = 0;
+        double first = std::floor((REAL(origin)[a] / frequency - (double)(n - 1) / 2.0) + 0.25);
+        SEXP axis = cpp11::safe[Rf_allocVector](REALSXP, n);
+        SET_VECTOR_ELT(result, a, axis);
+        double *at = REAL(axis);
+        for (int k = 0; k < n; k++) {
+            at[k] = ((first + (double)k) + 0.25) * frequency;
+            reach = std::max(reach, std::fabs(at[k]));
+        }
+    }
+    cpp11::safe[Rf_setAttrib](result, cpp11::safe[Rf_install]("reach"),
+                              cpp11::safe[Rf_ScalarReal](reach));
+    return result;
+}
+
 int noise_threads_(SEXP n) {
     if (n == R_NilValue) return threads();
     int k = Rf_asInteger(n);

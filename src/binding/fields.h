@@ -31,6 +31,13 @@ cpp11::sexp field_points(const handle &ptr, SEXP coords, SEXP octaves, double re
 cpp11::sexp field_grid(std::string type, int dimensions, double seed, SEXP tables, SEXP axis_of,
                        SEXP octaves);
 
+// The coordinates a grid samples along each axis: for an axis of n
+// elements, element k (from 0) at ((j + k) + 0.25) * frequency with
+// j = floor((origin / frequency - (n - 1) / 2) + 0.25).  `dim` holds the
+// sizes (integers), `origin` one coordinate per axis.  A list of double
+// vectors, with the largest coordinate in magnitude as attribute "reach".
+cpp11::sexp grid_axes(SEXP dim, double frequency, SEXP origin);
+
 // Gets (n NULL) or sets the number of threads, returning the count before.
 int noise_threads_(SEXP n);
 

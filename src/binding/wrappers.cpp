@@ -170,3 +170,10 @@ extern "C" SEXP _nimbrel2_noise_simd_(SEXP name) {
     return as_sexp(nimbrel2::noise_simd_(name));
     END_CPP11
 }
+
+extern "C" SEXP _nimbrel2_grid_axes_(SEXP dim, SEXP frequency, SEXP origin) {
+    BEGIN_CPP11
+    double frequency_ = as_cpp<double>(frequency);
+    return as_sexp(nimbrel2::grid_axes(dim, frequency_, origin));
+    END_CPP11
+}

@@ -23,6 +23,7 @@ SEXP _nimbrel2_field_grid_(SEXP type, SEXP dimensions, SEXP seed, SEXP tables, S
                            SEXP octaves);
 SEXP _nimbrel2_noise_threads_(SEXP n);
 SEXP _nimbrel2_noise_simd_(SEXP name);
+SEXP _nimbrel2_grid_axes_(SEXP dim, SEXP frequency, SEXP origin);
 }
 
 #endif

@@ -194,6 +194,15 @@ int16_t *_newShortArr(uint32_t count) { return malloc((size_t)count * sizeof(int
  * normaliser (a true division: multiplying by the reciprocal changes the
  * last bits) and repeats the result over the 2048 slots. */
 
+/* Fills the 2048 slots of table with copies of the n records of set, each
+ * size bytes long, period after period. */
+static void fill_periods(void *table, const void *set, int n, size_t size) {
+    for (int i = 0; i < NIMBREL_SLOTS; i += n) {
+        int m = NIMBREL_SLOTS - i < n ? NIMBREL_SLOTS - i : n;
+        memcpy((char *)table + (size_t)i * size, set, (size_t)m * size);
+    }
+}
+
 static Grad2 *repeat2(Grad2 *set, int n, double norm) {
     Grad2 *table = _newGrad2Arr(NIMBREL_SLOTS);
     if (table) {
@@ -201,8 +210,7 @@ static Grad2 *repeat2(Grad2 *set, int n, double norm) {
             set[k].x /= norm;
             set[k].y /= norm;
         }
-        for (int i = 0, k = 0; i < NIMBREL_SLOTS; i++, k = k + 1 == n ? 0 : k + 1)
-            table[i] = set[k];
+        fill_periods(table, set, n, sizeof *set);
     }
     free(set);
     return table;
@@ -216,8 +224,7 @@ static Grad3 *repeat3(Grad3 *set, int n, double norm) {
             set[k].y /= norm;
             set[k].z /= norm;
         }
-        for (int i = 0, k = 0; i < NIMBREL_SLOTS; i++, k = k + 1 == n ? 0 : k + 1)
-            table[i] = set[k];
+        fill_periods(table, set, n, sizeof *set);
     }
     free(set);
     return table;
@@ -232,8 +239,7 @@ static Grad4 *repeat4(Grad4 *set, int n, double norm) {
             set[k].z /= norm;
             set[k].w /= norm;
         }
-        for (int i = 0, k = 0; i < NIMBREL_SLOTS; i++, k = k + 1 == n ? 0 : k + 1)
-            table[i] = set[k];
+        fill_periods(table, set, n, sizeof *set);
     }
     free(set);
     return table;
