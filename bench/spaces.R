@@ -7,7 +7,7 @@ source("bench/common.R")
 
 count <- 10000L
 child <- function(mode) {
-  code <- sprintf('
+  v <- in_fresh_r(sprintf('
     suppressPackageStartupMessages(library(nimbrel2))
     hwm <- function() {
       s <- readLines("/proc/self/status")
@@ -23,11 +23,7 @@ child <- function(mode) {
         for (i in seq_len(%d)) noise_space("smooth")
       }
     )[["elapsed"]]
-    cat(base, hwm(), t, open_space_count(), "\\n")', mode, count, count)
-  file <- tempfile(fileext = ".R")
-  writeLines(code, file)
-  out <- system2(file.path(R.home("bin"), "Rscript"), file, stdout = TRUE)
-  v <- as.numeric(strsplit(trimws(tail(out, 1)), " +")[[1]])
+    cat(base, hwm(), t, open_space_count(), "\\n")', mode, count, count))
   data.frame(mode = mode, baseline_bytes = v[1], peak_bytes = v[2], seconds = v[3],
     open_at_end = v[4], stringsAsFactors = FALSE)
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and writes bench/RESULTS.md.  Not part of CI; takes a
-# few minutes.
+# few minutes and needs about 1 GB of memory (the peak-memory figure makes
+# a 512 MB grid).
 #
 # Installs what the benchmarks need into the project-local library .lib
 # (bench and ambient from CRAN, and nimbrel2 built from this tree), runs the
@@ -29,7 +30,7 @@ FLAGS="$(R CMD config CFLAGS) $(R CMD config CPICFLAGS)"
 make -s -C bench/native clean
 make -s -C bench/native run FLAGS="$FLAGS" | tee "$OUT/native.md"
 
-for script in per_point grids latency spaces; do
+for script in per_point fractal threads latency memory spaces; do
   echo "== $script"
   Rscript "bench/$script.R" "$OUT"
 done
