@@ -106,6 +106,11 @@ in_process <- function(code, env = character()) {
 test_that("the thread count follows the environment and its limits", {
   skip_on_cran()
   skip_if_not_installed("callr")
+  # A build without OpenMP always has one thread.
+  skip_if(in_process({
+    nimbrel2::noise_threads(2)
+    nimbrel2::noise_threads()
+  }) == 1L, "built without OpenMP")
   cores <- parallel::detectCores()
   expect_identical(in_process(nimbrel2::noise_threads()), as.integer(max(1, cores %/% 2)))
   expect_identical(in_process(nimbrel2::noise_threads(), c(NIMBREL2_THREADS = "3")),
