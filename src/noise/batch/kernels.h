@@ -52,7 +52,7 @@ template <int dims>
 static inline D term(const Ctx &c, const D *d, D a4, const I *h) {
     D gx, gy, gz, gw, dot;
     if (dims == 2) {
-        grad2_at(c.g2, perm_at(c.perm, h[0]) ^ h[1], gx, gy);
+        slot_grad2(c.perm, c.g2, h[0], h[1], gx, gy);
         dot = d[0] * gx + d[1] * gy;
     } else if (dims == 3) {
         grad3_at(c.g3, perm_at(c.perm, perm_at(c.perm, h[0]) ^ h[1]) ^ h[2], gx, gy, gz);

@@ -90,6 +90,18 @@ static inline void grad2_at(const Grad2 *g, I s, D &x, D &y) {
     x = _mm256_unpacklo_pd(ac, bd);
     y = _mm256_unpackhi_pd(ac, bd);
 }
+// The 2D gradient of each lane's slot perm[hx] ^ hy, the slot found and
+// its gradient read lane by lane in one go.
+static inline void slot_grad2(const int16_t *perm, const Grad2 *g, I hx, I hy, D &x, D &y) {
+    alignas(16) int32_t a[4], b[4];
+    _mm_store_si128((__m128i *)a, hx.v);
+    _mm_store_si128((__m128i *)b, hy.v);
+    __m128d l0 = _mm_loadu_pd(&g[perm[a[0]] ^ b[0]].x), l1 = _mm_loadu_pd(&g[perm[a[1]] ^ b[1]].x);
+    __m128d l2 = _mm_loadu_pd(&g[perm[a[2]] ^ b[2]].x), l3 = _mm_loadu_pd(&g[perm[a[3]] ^ b[3]].x);
+    __m256d ac = _mm256_set_m128d(l2, l0), bd = _mm256_set_m128d(l3, l1);
+    x = _mm256_unpacklo_pd(ac, bd);
+    y = _mm256_unpackhi_pd(ac, bd);
+}
 static inline void grad3_at(const Grad3 *g, I s, D &x, D &y, D &z) {
     const Grad3 *g0 = &g[_mm_extract_epi32(s.v, 0)], *g1 = &g[_mm_extract_epi32(s.v, 1)],
                 *g2 = &g[_mm_extract_epi32(s.v, 2)], *g3 = &g[_mm_extract_epi32(s.v, 3)];

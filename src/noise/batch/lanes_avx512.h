@@ -84,6 +84,9 @@ static inline void grad2_at(const Grad2 *g, I s, D &x, D &y) {
     x = gather(&g->x, at);
     y = gather(&g->y, at);
 }
+static inline void slot_grad2(const int16_t *perm, const Grad2 *g, I hx, I hy, D &x, D &y) {
+    grad2_at(g, perm_at(perm, hx) ^ hy, x, y);
+}
 static inline void grad3_at(const Grad3 *g, I s, D &x, D &y, D &z) {
     __m256i at = _mm256_add_epi32(_mm256_slli_epi32(s.v, 1), s.v);
     x = gather(&g->x, at);

@@ -20,6 +20,7 @@
 //   MI imask(m)                      a mask over D as a mask over I
 //   I perm_at(perm, i)               perm[i] for i in 0..2047
 //   grad2_at / grad3_at / grad4_at   the per-slot gradient of each lane
+//   slot_grad2(perm, g, hx, hy, ...) the 2D gradient of slot perm[hx] ^ hy
 //   D table_d(t, i), I table_i(t, i) t[i] of small flat tables
 //   int max_lane(i)                  the largest lane of i
 //   unsigned lanes(m)                bit l set where lane l of m is
@@ -109,6 +110,9 @@ static inline I perm_at(const int16_t *perm, I i) { return perm[i.v]; }
 static inline void grad2_at(const Grad2 *g, I s, D &x, D &y) {
     x = g[s.v].x;
     y = g[s.v].y;
+}
+static inline void slot_grad2(const int16_t *perm, const Grad2 *g, I hx, I hy, D &x, D &y) {
+    grad2_at(g, perm_at(perm, hx) ^ hy, x, y);
 }
 static inline void grad3_at(const Grad3 *g, I s, D &x, D &y, D &z) {
     x = g[s.v].x;
