@@ -28,6 +28,22 @@ mixed_points <- function(n, dims) {
   })
 }
 
+test_that("every kernel gives the evaluators' values of the fixture", {
+  fixture <- read.csv(test_path("fixtures", "evaluators.csv"), stringsAsFactors = FALSE)
+  for (kernel in c("scalar", "avx2", "avx512")) {
+    with_engine(kernel, 1, for (type in c("F", "S")) {
+      h <- call_routine("simplex_space_seeded_", type, 2L, fixture$space_seed[1])
+      for (d in 2:4) {
+        rows <- fixture[fixture$type == type & fixture$dims == d, ]
+        coords <- lapply(c("x", "y", "z", "w")[seq_len(d)], function(a) as.numeric(rows[[a]]))
+        expect_identical(call_routine("field_points_", h, coords, NULL, NA_real_),
+          as.numeric(rows$value), info = paste(kernel, type, d))
+      }
+      call_routine("simplex_sample_close", h)
+    })
+  }
+})
+
 test_that("sampling gives the per-point routines' bits with every kernel and thread count", {
   set.seed(11)
   for (type in c("fast", "smooth")) {
