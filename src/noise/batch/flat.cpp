@@ -26,7 +26,11 @@ bool copy_chains(LatticePoint3D **heads, FlatChain<n> &out) {
         }
         if (p) return false;
     }
-    for (int r = 0; r < 8; r++) {
+    // Octant 0 gives every node's coordinates for the lower half of each
+    // axis, octants 1, 2 and 4 those for the upper half of x, y and z;
+    // every other octant must agree with them.
+    static const int order[8] = {0, 1, 2, 4, 3, 5, 6, 7};
+    for (int r : order) {
         for (int k = 0; k < n; k++) {
             const LatticePoint3D *p = nodes[r][k];
             const double d[3] = {p->dx, p->dy, p->dz};
@@ -36,6 +40,8 @@ bool copy_chains(LatticePoint3D **heads, FlatChain<n> &out) {
                 if (r == b << a) {
                     out.d[k][a][b] = d[a];
                     out.c[k][a][b] = c[a];
+                } else if (d[a] != out.d[k][a][b] || c[a] != out.c[k][a][b]) {
+                    return false;
                 }
             }
             int next = n;
@@ -45,17 +51,6 @@ bool copy_chains(LatticePoint3D **heads, FlatChain<n> &out) {
             if (p->nextOnSuccess && next == n) return false;
             if (r == 0) out.success[k] = next;
             if (out.success[k] != next) return false;
-        }
-    }
-    for (int r = 0; r < 8; r++) {
-        for (int k = 0; k < n; k++) {
-            const LatticePoint3D *p = nodes[r][k];
-            const double d[3] = {p->dx, p->dy, p->dz};
-            const int32_t c[3] = {p->cx, p->cy, p->cz};
-            for (int a = 0; a < 3; a++) {
-                int b = (r >> a) & 1;
-                if (d[a] != out.d[k][a][b] || c[a] != out.c[k][a][b]) return false;
-            }
         }
     }
     return true;
