@@ -38,7 +38,7 @@ run_suite() {
 }
 
 run_suite testthat Rscript tools/testthat.R
-run_suite native make -s -C tests/native check
+run_suite native bash tools/native.sh "$LIB"
 run_suite "R CMD check" bash -c 'bash tools/check.sh && echo "R CMD check: 1 passed, 0 failed"'
 # Hardening: sanitizers, valgrind and a short fuzz run; each installs the
 # tools it needs from Debian's packages when they are missing.
