@@ -70,6 +70,10 @@ build() {
   # The plain copy's global symbols become plain_<name>.
   nm -g --defined-only plain/*.o | awk 'NF == 3 { print $3, "plain_" $3 }' | sort -u > plain.syms
   for o in plain/*.o; do objcopy --redefine-syms=plain.syms "$o"; done
+  # The batch engine, which the core's fields call into.
+  for f in "$ROOT"/src/noise/batch/*.cpp; do
+    "$CXX" -O1 -g -std=c++17 $SAN -fsanitize=fuzzer-no-link -c "$f" -o "fuzzed/$(basename "$f" .cpp).o"
+  done
   for t in $TARGETS; do
     "$CXX" -std=c++17 -O1 -g -ffp-contract=off $SAN -fsanitize=fuzzer \
       -DFUZZ_TARGET="\"$t\"" -I"$ROOT/src/noise" -I"$ROOT/fuzz" \
@@ -78,7 +82,9 @@ build() {
   "$CXX" -std=c++17 -O1 -I"$ROOT/src/noise" -I"$ROOT/fuzz" "$ROOT/fuzz/seeds.cpp" -o make_seeds
   ./make_seeds seeds > /dev/null
 }
-if ! (build) > "$WORK/build.log" 2>&1; then
+# Not run as a condition: there bash would ignore the set -e inside.
+(build) > "$WORK/build.log" 2>&1
+if [ $? -ne 0 ]; then
   cat "$WORK/build.log"
   echo "fuzz: 0 passed, 1 failed"
   exit 1
