@@ -3,18 +3,26 @@
 // tools/fuzz.sh builds this file once per target, with -DFUZZ_TARGET set
 // to "floor" (_fastFloor) or to a group of targets.h ("fast2" ... "smooth4",
 // every evaluator of one variant and dimension).  It links the core twice:
-// once instrumented (sanitizers and coverage), once as the plain -O2 build
-// with every symbol renamed to plain_<name>.
+// once instrumented (sanitizers and coverage), with the batch engine and,
+// with -DFUZZ_EMULATED_AVX512, the avx512 kernels built over SIMDe; once as
+// the plain -O2 build with every symbol renamed to plain_<name>.
 //
-// An evaluator input is one byte, which picks one of four seeds, then the
-// coordinates as little-endian doubles (missing bytes are zero).  Every
-// evaluator of the group is run on the point, and
+// An evaluator input is one byte, whose two low bits pick one of four
+// seeds, then the coordinates as little-endian doubles (missing bytes are
+// zero).  Every evaluator of the group is run on the point, and
 //   - gives the same bits as the plain build;
 //   - gives exactly +0.0 when a lattice coordinate is outside the domain
 //     (NaN, infinite, or a floor outside int32_t; for smooth 4D four times
 //     the coordinate), and a finite value otherwise;
 //   - as an orientation, equals the core evaluator at the point its map
-//     gives, bit for bit.
+//     gives, bit for bit;
+//   - through its batch function, with every kernel the processor runs
+//     (each selected in turn) and with the avx512 kernels emulated over
+//     SIMDe (where tools/fuzz.sh builds them), gives the per-point bits at
+//     every lane of a short array: the point at one lane, the others
+//     derived from it, the array's length not always a multiple of the
+//     kernel's lanes.  The first byte's next three bits give the point's
+//     lane, its top three the number of lanes after it.
 // A _fastFloor input is any number of doubles: each must give the exact
 // floor inside the int32_t range and saturate outside it and for NaN.
 #include <cmath>
@@ -23,7 +31,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+#include <vector>
+
+#include "batch/target.h"
 #include "nimbrel.h"
+#include "nimbrel_batch.h"
 #include "targets.h"
 
 #ifndef FUZZ_TARGET
@@ -40,6 +53,14 @@ decltype(initNimbrelS) plain_initNimbrelS;
 decltype(newNimbrelGradients) plain_newNimbrelGradients;
 decltype(newNimbrelSGradients) plain_newNimbrelSGradients;
 }
+
+#ifdef FUZZ_EMULATED_AVX512
+namespace nimbrel {
+namespace avx512_emulated_kernels {
+extern const BatchTarget target;
+}
+}  // namespace nimbrel
+#endif
 
 namespace {
 
@@ -58,11 +79,26 @@ double at(NimbrelEnv *e, NimbrelGradients *g, const double *p) {
     return F(e, g, p[0], p[1], p[2], p[3]);
 }
 
+#define BATCH_ID(ID, fn, dims) {#fn, ID},
+const struct {
+    const char *name;
+    NimbrelBatchFn id;
+} batch_ids[] = {NIMBREL_BATCH_LIST(BATCH_ID)};
+
+NimbrelBatchFn batch_id(const char *name) {
+    for (const auto &b : batch_ids) {
+        if (std::strcmp(b.name, name) == 0) return b.id;
+    }
+    std::fprintf(stderr, "%s has no batch function\n", name);
+    std::abort();
+}
+
 struct Fn {
     const char *name;
     int dims;
     fuzz::Map map;
     Eval eval, plain;
+    NimbrelBatchFn batch;
 };
 
 struct Group {
@@ -72,7 +108,7 @@ struct Group {
     int count;
 };
 
-#define FN_ENTRY(fn, dims, map) {#fn, dims, map, at<fn>, at<plain_##fn>},
+#define FN_ENTRY(fn, dims, map) {#fn, dims, map, at<fn>, at<plain_##fn>, batch_id(#fn)},
 #define GROUP_FNS(group, smooth, LIST) const Fn group##_fns[] = {LIST(FN_ENTRY)};
 FUZZ_GROUPS(GROUP_FNS)
 #define GROUP_ENTRY(group, smooth, LIST) \
@@ -88,6 +124,9 @@ struct Tables {
 
 const Group *group;
 Tables fuzzed, plain;
+// The kernels the processor runs, by the names they are selected with.
+std::vector<std::string> kernels;
+const nimbrel::FlatTables *flat;
 
 uint64_t bits(double x) {
     uint64_t u;
@@ -107,6 +146,54 @@ bool floor_fits(double v) { return v >= -2147483648.0 && v < 2147483648.0; }
     std::fprintf(stderr, "): %a [%016llx], expected %a [%016llx]\n", got,
                  (unsigned long long)bits(got), expected, (unsigned long long)bits(expected));
     std::abort();
+}
+
+// Lane j's point, for the lanes around the input point p: a neighbour
+// in the next cells, its mirror image, a copy with one coordinate outside
+// the domain, the next doubles up, the coordinates rotated, and the
+// lattice point below it.
+void derive(const double *p, int dims, int j, double *q) {
+    for (int i = 0; i < dims; i++) {
+        switch (j % 6) {
+            case 0: q[i] = p[i] + 0.375 * (i + 1); break;
+            case 1: q[i] = -p[i]; break;
+            case 2: q[i] = i == j % dims ? NAN : p[i]; break;
+            case 3: q[i] = std::nextafter(p[i], HUGE_VAL); break;
+            case 4: q[i] = p[(i + 1) % dims]; break;
+            default: q[i] = std::floor(p[i]); break;
+        }
+    }
+}
+
+// Runs f's batch function over the n points of coords with each kernel
+// and compares every lane with the per-point values `expected`.
+void check_batch(const Fn &f, NimbrelEnv *env, NimbrelGradients *g,
+                 const std::vector<std::vector<double>> &coords, const std::vector<double> &expected) {
+    size_t n = expected.size();
+    const double *c[4] = {};
+    for (int d = 0; d < f.dims; d++) c[d] = coords[d].data();
+    auto compare = [&](const std::string &kernel, const std::vector<double> &out) {
+        for (size_t i = 0; i < n; i++) {
+            if (bits(out[i]) == bits(expected[i])) continue;
+            double p[4];
+            for (int d = 0; d < f.dims; d++) p[d] = coords[d][i];
+            std::string what = "the " + kernel + " kernel differs from the per-point function at lane " +
+                               std::to_string(i) + " of " + std::to_string(n);
+            fail(what.c_str(), f, p, out[i], expected[i]);
+        }
+    };
+    for (const std::string &kernel : kernels) {
+        std::vector<double> out(n);
+        nimbrel_simd_select(kernel.c_str());
+        nimbrel_batch(f.batch, env, g, c, out.data(), n);
+        compare(kernel, out);
+    }
+#ifdef FUZZ_EMULATED_AVX512
+    std::vector<double> out(n);
+    nimbrel::Ctx ctx = {env, g, g->perm, g->permGrad2, g->permGrad3, g->permGrad4, flat};
+    nimbrel::avx512_emulated_kernels::target.kernel[f.batch](ctx, c, out.data(), n);
+    compare("emulated avx512", out);
+#endif
 }
 
 int check_floor(const uint8_t *data, size_t size) {
@@ -150,6 +237,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
         plain.g[i] = group->smooth ? plain_newNimbrelSGradients(plain.env, seeds[i])
                                    : plain_newNimbrelGradients(plain.env, seeds[i]);
     }
+    for (const char *name : {"scalar", "avx2", "avx512"}) {
+        const char *selected = nimbrel_simd_select(name);
+        if (kernels.empty() || kernels.back() != selected) kernels.push_back(selected);
+    }
+    flat = nimbrel::nimbrel_flat();
+    if (!flat) {
+        std::fprintf(stderr, "the batch kernels' tables could not be built\n");
+        std::exit(2);
+    }
     return 0;
 }
 
@@ -167,6 +263,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Smooth 4D floors four times each lattice coordinate.
     double scale = group->smooth && base.dims == 4 ? 4.0 : 1.0;
 
+    int lane = (data[0] >> 2) & 7;
+    size_t lanes = (size_t)lane + 1 + ((data[0] >> 5) & 7);
+    std::vector<std::vector<double>> coords(base.dims, std::vector<double>(lanes));
+    for (size_t j = 0; j < lanes; j++) {
+        double q[4];
+        if ((int)j == lane) {
+            std::memcpy(q, p, sizeof q);
+        } else {
+            derive(p, base.dims, (int)j, q);
+        }
+        for (int d = 0; d < base.dims; d++) coords[d][j] = q[d];
+    }
+
     for (int k = 0; k < group->count; k++) {
         const Fn &f = group->fns[k];
         double m[4];
@@ -183,6 +292,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             double b = base.eval(env, g, m);
             if (bits(v) != bits(b)) fail("differs from its map and core evaluator", f, p, v, b);
         }
+
+        std::vector<double> expected(lanes);
+        for (size_t j = 0; j < lanes; j++) {
+            double q[4];
+            for (int d = 0; d < f.dims; d++) q[d] = coords[d][j];
+            expected[j] = (int)j == lane ? v : f.eval(env, g, q);
+        }
+        check_batch(f, env, g, coords, expected);
     }
     return 0;
 }

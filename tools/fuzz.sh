@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzes every function of the noise core that takes doubles (_fastFloor
 # and all evaluators and orientations of both variants) with libFuzzer,
-# under AddressSanitizer and UndefinedBehaviorSanitizer; see
+# under AddressSanitizer and UndefinedBehaviorSanitizer, each evaluator
+# also through its batch function with every kernel the processor runs and
+# with the avx512 kernels emulated over SIMDe (installed when missing); see
 # fuzz/fuzz_noise.cpp for what each input is checked for.
 #
 #   bash tools/fuzz.sh [SECONDS]
@@ -48,6 +50,10 @@ find_clang || {
     libclang-rt-dev:/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a && find_clang
 } || { echo "fuzz: no clang++ with libFuzzer"; echo "fuzz: 0 passed, 1 failed"; exit 1; }
 echo "fuzz: building with $CXX"
+X86=$("$CXX" -dumpmachine | grep '^x86_64')
+if [ -n "$X86" ]; then
+  apt_need libsimde-dev:/usr/include/simde/x86/avx512.h || { echo "fuzz: 0 passed, 1 failed"; exit 1; }
+fi
 DIR=${FUZZ_DIR:-$WORK/corpus}
 mkdir -p "$DIR"
 DIR=$(cd "$DIR" && pwd)
@@ -70,15 +76,32 @@ build() {
   # The plain copy's global symbols become plain_<name>.
   nm -g --defined-only plain/*.o | awk 'NF == 3 { print $3, "plain_" $3 }' | sort -u > plain.syms
   for o in plain/*.o; do objcopy --redefine-syms=plain.syms "$o"; done
+  # The batch engine, which the core's fields call into and the targets
+  # compare with the per-point functions.
+  for f in "$ROOT"/src/noise/batch/*.cpp; do
+    "$CXX" -O1 -g -std=c++17 $SAN -fsanitize=fuzzer-no-link -c "$f" -o "fuzzed/$(basename "$f" .cpp).o"
+  done
+  # On x86-64 the avx512 kernels a second time, over SIMDe, as the native
+  # tests build them (see tests/native/Makefile for -Wno-psabi); at -O2,
+  # since SIMDe's portable intrinsics at -O1 would take most of the time.
+  emulated=
+  if [ -n "$X86" ]; then
+    "$CXX" -O2 -g -std=c++17 -Wno-psabi $SAN -fsanitize=fuzzer-no-link -DNIMBREL_EMULATE_AVX512 \
+      -I"$ROOT/tests/native" -c "$ROOT/src/noise/batch/kernels_avx512.cpp" \
+      -o fuzzed/kernels_avx512_emulated.o
+    emulated=-DFUZZ_EMULATED_AVX512
+  fi
   for t in $TARGETS; do
-    "$CXX" -std=c++17 -O1 -g -ffp-contract=off $SAN -fsanitize=fuzzer \
+    "$CXX" -std=c++17 -O1 -g -ffp-contract=off $SAN -fsanitize=fuzzer $emulated \
       -DFUZZ_TARGET="\"$t\"" -I"$ROOT/src/noise" -I"$ROOT/fuzz" \
       "$ROOT/fuzz/fuzz_noise.cpp" fuzzed/*.o plain/*.o -o "fuzz_$t"
   done
   "$CXX" -std=c++17 -O1 -I"$ROOT/src/noise" -I"$ROOT/fuzz" "$ROOT/fuzz/seeds.cpp" -o make_seeds
   ./make_seeds seeds > /dev/null
 }
-if ! (build) > "$WORK/build.log" 2>&1; then
+# Not run as a condition: there bash would ignore the set -e inside.
+(build) > "$WORK/build.log" 2>&1
+if [ $? -ne 0 ]; then
   cat "$WORK/build.log"
   echo "fuzz: 0 passed, 1 failed"
   exit 1

@@ -12,12 +12,21 @@
 # leaves its own memory to the operating system at exit, and with a
 # smaller quarantine of freed blocks, so that the lifecycle test's bound on
 # resident memory measures our tables rather than the quarantine filling.
-# The native tests run with leak detection on.  Prints "sanitizer testthat: N passed, M
-# failed" and "sanitizer native: N passed, M failed"; any sanitizer report
-# is a failure.
+# The native tests run with leak detection on.  Both suites run the batch
+# engine with every kernel the processor has, each selected in turn
+# (testthat's test-engine.R through noise_simd(), the native tests through
+# nimbrel_simd_select()), and the native tests also run the avx512 kernels
+# emulated over SIMDe where the processor lacks AVX-512; they check
+# NIMBREL_TEST_POINTS random points per function and kernel, 100000 here
+# (the instrumented build is several times slower).  Prints "sanitizer
+# testthat: N passed, M failed" and "sanitizer native: N passed, M
+# failed"; any sanitizer report is a failure.
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
+. "$ROOT/tools/apt-need.sh"
+apt_need libsimde-dev:/usr/include/simde/x86/avx512.h || {
+  echo "sanitizer native: 0 passed, 1 failed"; exit 1; }
 export R_LIBS="$ROOT/.lib${R_LIBS:+:$R_LIBS}"
 SAN="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
 REPORT='ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer'
@@ -76,7 +85,7 @@ fi
 native_status=1
 if make -s -C tests/native CC=gcc CXX=g++ BUILD=build/asan FLAGS="-O1 -g $SAN" \
      build/asan/native_tests > "$WORK/native-build.log" 2>&1; then
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 NIMBREL_TEST_POINTS=100000 \
     tests/native/build/asan/native_tests > "$WORK/native.log" 2>&1
   report native "$WORK/native.log" $?
   native_status=$?

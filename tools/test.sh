@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test suite and ends with "N passed, M failed", summing them:
 # testthat, the native tests, R CMD check --as-cran, the sanitizer run,
-# valgrind and a short fuzz run (tools/fuzz.sh documents the longer one).
+# valgrind, a short fuzz run (tools/fuzz.sh documents the longer one) and
+# the native tests under QEMU as other processors.
 # Installs what is missing first. Each suite prints a line
 # "<suite>: N passed, M failed"; a suite that fails without one counts as
 # one failure.
@@ -38,13 +39,15 @@ run_suite() {
 }
 
 run_suite testthat Rscript tools/testthat.R
-run_suite native make -s -C tests/native check
+run_suite native bash tools/native.sh "$LIB"
 run_suite "R CMD check" bash -c 'bash tools/check.sh && echo "R CMD check: 1 passed, 0 failed"'
 # Hardening: sanitizers, valgrind and a short fuzz run; each installs the
 # tools it needs from Debian's packages when they are missing.
 run_suite sanitizer bash tools/sanitize.sh
 run_suite valgrind bash tools/valgrind.sh
 run_suite fuzz bash tools/fuzz.sh 180
+# The native tests as older x86-64 processors and arm64 run them, in QEMU.
+run_suite qemu bash tools/qemu.sh
 
 echo "$total_pass passed, $total_fail failed"
 [ "$total_fail" -eq 0 ]

@@ -11,13 +11,22 @@
 # still allocated at exit counts against us when the first frame of ours
 # or of R's library on its allocation stack is ours: every space, the
 # closed, the collected and those open at exit, must be freed by then.
+# The OpenMP runtime's frames count as R's: its threads and their memory
+# stay until the process ends.
+#
+# valgrind reports no AVX-512 to the processor checks, so both runs
+# exercise the scalar and avx2 kernels (the native tests also the avx512
+# ones, emulated over SIMDe); the native tests check NIMBREL_TEST_POINTS
+# random points per function and kernel, 5000 here, as valgrind runs
+# them some fifty times slower.
 # Prints "valgrind native: ..." and "valgrind routines: ..." lines.
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 export R_LIBS="$ROOT/.lib${R_LIBS:+:$R_LIBS}"
 . "$ROOT/tools/apt-need.sh"
-apt_need valgrind:valgrind || { echo "valgrind: 0 passed, 1 failed"; exit 1; }
+apt_need valgrind:valgrind libsimde-dev:/usr/include/simde/x86/avx512.h ||
+  { echo "valgrind: 0 passed, 1 failed"; exit 1; }
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -39,8 +48,9 @@ report() {
 
 # Native tests: the plain build, every block freed.
 if make -s -C tests/native build/plain/native_tests > "$WORK/build.log" 2>&1; then
-  $VALGRIND --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
-    --log-file="$WORK/native.vg" tests/native/build/plain/native_tests > "$WORK/native.log" 2>&1
+  NIMBREL_TEST_POINTS=5000 $VALGRIND --leak-check=full --show-leak-kinds=all \
+    --errors-for-leak-kinds=all --log-file="$WORK/native.vg" tests/native/build/plain/native_tests \
+    > "$WORK/native.log" 2>&1
   code=$?
   [ "$code" -ne 42 ] || grep -v '^==[0-9]*== *$' "$WORK/native.vg" | head -80
   report native "$WORK/native.log" "$code" 0
@@ -58,14 +68,15 @@ if bash tools/install.sh "$LIB" > "$WORK/install.log" 2>&1; then
       --show-leak-kinds=all --errors-for-leak-kinds=none --log-file=$WORK/r.vg" \
       --vanilla --slave -f "$ROOT/tools/valgrind_routines.R") > "$WORK/r.log" 2>&1
   code=$?
-  # Leak records whose allocation stack reaches our sources before R's.
-  ours='\((nimbrel_[a-z_]+\.c|(convert|grids|handles|sampling|seeded|simplex_space|wrappers|init)\.cpp):[0-9]+\)'
+  # Leak records whose allocation stack reaches our sources before R's or
+  # the OpenMP runtime's.
+  ours='\((nimbrel_[a-z_]+\.c|(init|convert|engine|fields|grids|handles|sampling|seeded|simplex_space|threads|wrappers|dispatch|flat|kernels_[a-z0-9]+)\.cpp):[0-9]+\)'
   awk -v ours="$ours" '
     / in loss record / { record = $0; open = 1; decided = 0; mine = 0; next }
     open && /^==[0-9]+== *$/ { if (mine) print record "\n"; open = 0; next }
     open {
       record = record "\n" $0
-      if (!decided && /libR\.so/) decided = 1
+      if (!decided && /libR\.so|libgomp\.so/) decided = 1
       if (!decided && $0 ~ ours) { decided = 1; mine = 1 }
     }' "$WORK/r.vg" > "$WORK/ours.txt"
   found=0

@@ -111,6 +111,145 @@ for (name in names(grids)) {
   fails_with(do.call(call_routine, c(list(name), as.list(sizes), "1")), "Expected single double value")
 }
 
+# The batch engine's routines under each kernel valgrind runs: it reports
+# no AVX-512 to the processor checks, so "avx512" falls back to avx2 here.
+# Every value is checked against the per-point routines: points, plain and
+# as fractal sums, with NA and infinite coordinates, recycled length-1
+# coordinates and points beyond the reach; grids, a torus among them; a
+# grid large enough to be split between two threads.
+per_point <- function(h, coords) {
+  n <- max(lengths(coords))
+  coords <- lapply(coords, rep_len, n)
+  v <- do.call(call_routine, c(list(sprintf("simplex_sample_space_%dd", length(coords)), h), coords))
+  v[!Reduce(`&`, lapply(coords, is.finite))] <- NA_real_
+  v
+}
+shapes <- list(fbm = function(n) n, billow = function(n) 2 * abs(n) - 1,
+  ridged = function(n) 2 * (1 - abs(n))^2 - 1)
+# The fractal sum, octave by octave, as R/evaluate.R defines it.
+fractal <- function(h, coords, octaves) {
+  total <- 0
+  weight <- 0
+  scale <- 1
+  amplitude <- 1
+  for (i in seq_len(octaves[[1]])) {
+    n <- per_point(h, lapply(coords, `*`, scale))
+    total <- total + amplitude * shapes[[octaves[[4]]]](n)
+    weight <- weight + amplitude
+    scale <- scale * octaves[[2]]
+    amplitude <- amplitude * octaves[[3]]
+  }
+  total / weight
+}
+# The points of a grid whose coordinate d runs along axis axis_of[d].
+grid_points <- function(tables, axis_of) {
+  axes <- do.call(expand.grid, lapply(split(tables, axis_of), function(t) seq_along(t[[1]])))
+  lapply(seq_along(tables), function(d) tables[[d]][axes[[axis_of[d]]]])
+}
+
+kernel_before <- call_routine("noise_simd_", NULL)
+threads_before <- call_routine("noise_threads_", 1L)
+octave_specs <- list(list(3L, 2, 0.5, "fbm"), list(2L, 1.75, 0.6, "billow"),
+  list(4L, 2.1, 0.45, "ridged"))
+u <- seq(0, 2 * pi, length.out = 9)[-9]
+grid_cases <- list(
+  list(type = "F", tables = list(seq(-2, 2, 0.5), c(0.1, 1.7, NA, 40)), axis_of = 1:2),
+  list(type = "S", tables = list(c(-1.5, 0, 2.25), c(0.3, 0.6), c(5, -5, 1e300)), axis_of = 1:3),
+  list(type = "S", tables = list(cos(u), sin(u), 2 * cos(u[1:5]), 2 * sin(u[1:5])),
+    axis_of = c(1L, 1L, 2L, 2L)),
+  list(type = "F", tables = list(cos(u), sin(u), 0.5 * cos(u), 0.5 * sin(u)),
+    axis_of = c(1L, 1L, 2L, 2L)))
+for (kernel in c("scalar", "avx2")) {
+  selected <- call_routine("noise_simd_", kernel)
+  cat("kernel", kernel, "runs as", selected, "\n")
+  check(identical(call_routine("noise_simd_", NULL), selected), paste(kernel, "selected"))
+  for (type in c("F", "S")) {
+    for (d in 2:4) {
+      h <- call_routine("simplex_space_seeded_", type, d, 77)
+      what <- paste(kernel, type, d, "points")
+      coords <- c(list(c(odd, seq(-9, 9, length.out = 23))),
+        rep(list(c(rev(odd), seq(3, -8, length.out = 23))), d - 1))
+      check(identical(call_routine("field_points_", h, coords, NULL, NA_real_), per_point(h, coords)),
+        what)
+      coords[[d]] <- 0.375
+      check(identical(call_routine("field_points_", h, coords, NULL, NA_real_), per_point(h, coords)),
+        paste(what, "recycled"))
+      for (octaves in octave_specs) {
+        check(identical(call_routine("field_points_", h, coords, octaves, NA_real_),
+          fractal(h, coords, octaves)), paste(what, octaves[[4]]))
+      }
+      invisible(call_routine("simplex_sample_close", h))
+    }
+  }
+  h <- call_routine("simplex_space_seeded_", "F", 2L, 3)
+  v <- call_routine("field_points_", h, list(c(0.5, 3e9, NA, -Inf), 0.25), NULL, 1.2e9)
+  check(identical(attr(v, "far"), 1) && v[2] == 0 && all(is.na(v[3:4])), paste(kernel, "far"))
+  v <- call_routine("field_points_", h, list(c(0.5, 3e9), 0.25), NULL, NA_real_)
+  check(is.null(attr(v, "far")), paste(kernel, "far not counted"))
+  check(identical(call_routine("field_points_", h, list(double(0), 1), NULL, NA_real_), double(0)),
+    paste(kernel, "no points"))
+  invisible(call_routine("simplex_sample_close", h))
+
+  for (g in grid_cases) {
+    d <- length(g$tables)
+    h <- call_routine("simplex_space_seeded_", g$type, d, 5)
+    points <- grid_points(g$tables, g$axis_of)
+    sizes <- vapply(split(lengths(g$tables), g$axis_of), `[`, 0L, 1L, USE.NAMES = FALSE)
+    for (octaves in list(NULL, octave_specs[[3]])) {
+      v <- call_routine("field_grid_", g$type, d, 5, g$tables, g$axis_of, octaves)
+      expected <- if (is.null(octaves)) per_point(h, points) else fractal(h, points, octaves)
+      check(identical(v, array(expected, sizes)),
+        paste(kernel, g$type, "grid", paste(g$axis_of, collapse = ""), octaves[[4]]))
+    }
+    invisible(call_routine("simplex_sample_close", h))
+  }
+
+  # Enough points for several chunks, spread over two threads.
+  tables <- list(seq(-40, 40, length.out = 300), seq(7, -3, length.out = 250))
+  one <- call_routine("field_grid_", "S", 2L, 9, tables, 1:2, NULL)
+  invisible(call_routine("noise_threads_", 2L))
+  two <- call_routine("field_grid_", "S", 2L, 9, tables, 1:2, NULL)
+  invisible(call_routine("noise_threads_", 1L))
+  check(identical(one, two), paste(kernel, "two threads"))
+}
+check(identical(call_routine("noise_threads_", threads_before), 1L), "threads restored")
+check(identical(call_routine("noise_simd_", kernel_before), kernel_before), "kernel restored")
+
+h <- call_routine("simplex_space_seeded_", "S", 3L, 1)
+for (coords in list(1, list(1), list(1, 1L), list(1, 2, 3, 4, 5), list(1, "2"))) {
+  fails_with(call_routine("field_points_", h, coords, NULL, NA_real_),
+    "coords must be a list of 2 to 4 double vectors")
+}
+fails_with(call_routine("field_points_", h, list(c(1, 2), c(1, 2, 3)), NULL, NA_real_),
+  "All dimension args should have same length")
+for (octaves in list(list(0L, 2, 0.5, "fbm"), list(2L, Inf, 0.5, "fbm"), list(2L, 2, 0.5, "wavy"),
+                     list(2L, 2, 0.5), "fbm")) {
+  fails_with(call_routine("field_points_", h, list(1, 1), octaves, NA_real_),
+    "octaves must be NULL or a list")
+}
+fails_with(call_routine("field_points_", foreign, list(1, 1), NULL, NA_real_), foreign_msg)
+invisible(call_routine("simplex_sample_close", h))
+fails_with(call_routine("field_points_", h, list(1, 1), NULL, NA_real_), closed_msg)
+grid_errors <- list(
+  list(list(1, 1), c(1, 2), "axis_of must be an integer vector with one axis per table"),
+  list(list(1, 1), 1L, "axis_of must be an integer vector with one axis per table"),
+  list(list(1, 1), c(1L, 3L), "axis_of must number the axes from 1"),
+  list(list(1, 1), c(2L, 2L), "axis_of must number the axes from 1"),
+  list(list(c(1, 2), c(1, 2, 3)), c(1L, 1L), "The tables of one axis must be equally long"),
+  list(list(1, 1L), 1:2, "tables must be a list of 2 to 4 double vectors"),
+  list(list(double(2^20), double(2^20), double(2^13)), 1:3, "Grid too large"))
+for (e in grid_errors) fails_with(call_routine("field_grid_", "F", 3L, 1, e[[1]], e[[2]], NULL), e[[3]])
+fails_with(call_routine("field_grid_", "F", 3L, -1, list(1, 1), 1:2, NULL), "Seed out of range")
+fails_with(call_routine("field_grid_", "F", 7L, 1, list(1, 1), 1:2, NULL), "Dimensions out of range!")
+for (n in list(-1L, NA_integer_, c(1L, 2L))) {
+  fails_with(call_routine("noise_threads_", n), "n must be NULL or a single whole number")
+}
+for (name in list(NA_character_, 1, c("avx2", "scalar"))) {
+  fails_with(call_routine("noise_simd_", name), "name must be NULL or one string")
+}
+fails_with(call_routine("noise_simd_", "sse9"), "Unknown kernel: \"sse9\"")
+check(identical(call_routine("noise_simd_", NULL), kernel_before), "kernel kept after the errors")
+
 # Copies of a handle share its state; the finalizer of a closed handle, and
 # of a dropped open one, runs at the collection.
 h <- call_routine("simplex_space_", "S", 4L)
