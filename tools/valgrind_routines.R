@@ -237,9 +237,18 @@ grid_errors <- list(
   list(list(1, 1), c(2L, 2L), "axis_of must number the axes from 1"),
   list(list(c(1, 2), c(1, 2, 3)), c(1L, 1L), "The tables of one axis must be equally long"),
   list(list(1, 1L), 1:2, "tables must be a list of 2 to 4 double vectors"),
-  list(list(double(2^20), double(2^20), double(2^13)), 1:3, "Grid too large"))
+  list(list(double(2^20), double(2^20), double(2^13)), 1:3, "Grid too large"),
+  list(rep(list(as.double(seq_len(65536))), 4), 1:4, "Grid too large"))
 for (e in grid_errors) fails_with(call_routine("field_grid_", "F", 3L, 1, e[[1]], e[[2]], NULL), e[[3]])
 fails_with(call_routine("field_grid_", "F", 3L, -1, list(1, 1), 1:2, NULL), "Seed out of range")
+
+# A grid's axes: the documented formula, and the reach of their ends.
+axes <- call_routine("grid_axes_", c(3L, 0L, 2L), 0.5, c(0.3, -1, 7))
+first <- floor(c(0.3, -1, 7) / 0.5 - (c(3, 0, 2) - 1) / 2 + 0.25)
+check(identical(axes[[1]], (first[1] + 0:2 + 0.25) * 0.5), "grid axis values")
+check(identical(axes[[2]], double(0)), "empty grid axis")
+check(identical(attr(axes, "reach"), max(abs(unlist(axes)))), "grid axes reach")
+fails_with(call_routine("grid_axes_", c(2, 2), 0.5, c(0, 0)), "dim must be integers")
 fails_with(call_routine("field_grid_", "F", 7L, 1, list(1, 1), 1:2, NULL), "Dimensions out of range!")
 for (n in list(-1L, NA_integer_, c(1L, 2L))) {
   fails_with(call_routine("noise_threads_", n), "n must be NULL or a single whole number")

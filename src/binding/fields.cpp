@@ -154,12 +154,13 @@ cpp11::sexp field_grid(std::string type, int dimensions, double seed, SEXP table
             size = len;
         }
         if (size < 0) cpp11::stop("axis_of must number the axes from 1");
-        f.size[a] = (size_t)size;
-        dim[a] = (int)std::min<R_xlen_t>(size, INT_MAX);
-        count *= (uint64_t)size;
-        if (size > INT_MAX || count > (uint64_t)R_XLEN_T_MAX) {
+        // Checked before multiplying, so the count cannot wrap.
+        if (size > INT_MAX || (size > 0 && count > (uint64_t)R_XLEN_T_MAX / (uint64_t)size)) {
             cpp11::stop("Grid too large: the product of the sizes exceeds what R can hold");
         }
+        f.size[a] = (size_t)size;
+        dim[a] = (int)size;
+        count *= (uint64_t)size;
     }
     f.axes = axes;
     cpp11::sexp result = cpp11::safe[Rf_allocVector](REALSXP, (R_xlen_t)count);

@@ -205,6 +205,8 @@ test_that("a large fractal grid needs little memory beyond its result", {
 test_that("a result R cannot allocate fails with R's error before any work", {
   skip_on_cran()
   skip_on_os(c("windows", "mac"))
+  # A child under the address sanitizer needs far more address space.
+  skip_if(grepl("libasan", Sys.getenv("LD_PRELOAD"), fixed = TRUE), "AddressSanitizer")
   rscript <- file.path(R.home("bin"), "Rscript")
   code <- "library(nimbrel2); fractal_grid(c(30000, 30000), octaves = 100, lacunarity = 1.01)"
   out <- suppressWarnings(system2("bash",
