@@ -1,5 +1,9 @@
 #include "fields.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -77,6 +81,23 @@ NimbrelOctaves octaves_of(SEXP spec) {
     return o;
 }
 
+// A result of n doubles.  A large one is marked for huge pages where the
+// system offers them on request: the threads filling it then fault in a
+// few large pages instead of thousands of small ones, which they would
+// take turns for.
+SEXP new_result(R_xlen_t n) {
+    SEXP result = cpp11::safe[Rf_allocVector](REALSXP, n);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const uintptr_t huge = (uintptr_t)1 << 21;
+    if ((uintptr_t)n * sizeof(double) >= 4 * huge) {
+        uintptr_t first = ((uintptr_t)REAL(result) + huge - 1) & ~(huge - 1);
+        uintptr_t last = ((uintptr_t)(REAL(result) + n)) & ~(huge - 1);
+        if (last > first) madvise((void *)first, last - first, MADV_HUGEPAGE);
+    }
+#endif
+    return result;
+}
+
 NimbrelField field_of(const SimplexSpace *space, int dims, SEXP octaves) {
     NimbrelField f;
     std::memset(&f, 0, sizeof f);
@@ -105,7 +126,7 @@ cpp11::sexp field_points(const handle &ptr, SEXP coords, SEXP octaves, double re
             cpp11::stop("All dimension args should have same length");
         }
     }
-    cpp11::sexp result = cpp11::safe[Rf_allocVector](REALSXP, n);
+    cpp11::sexp result = new_result(n);
     if (n == 0) return result;
     for (int d = 0; d < dims; d++) {
         SEXP v = VECTOR_ELT(coords, d);
@@ -163,7 +184,7 @@ cpp11::sexp field_grid(std::string type, int dimensions, double seed, SEXP table
         count *= (uint64_t)size;
     }
     f.axes = axes;
-    cpp11::sexp result = cpp11::safe[Rf_allocVector](REALSXP, (R_xlen_t)count);
+    cpp11::sexp result = new_result((R_xlen_t)count);
     cpp11::safe[Rf_setAttrib](result, R_DimSymbol, dim);
     if (count == 0) return result;
     for (int d = 0; d < dims; d++) {
