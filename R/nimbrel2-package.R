@@ -20,4 +20,9 @@
 #'
 #' @keywords internal
 #' @useDynLib nimbrel2, .registration = TRUE
+#' @importFrom cli cli_progress_bar
 "_PACKAGE"
+
+# The import loads cli's namespace with this one: the engine draws its
+# progress bars with cli's C functions, which R finds only in a loaded
+# namespace.
