@@ -14,7 +14,7 @@ LIB=$(mkdir -p "$1" && cd "$1" && pwd)
 cd "$ROOT"
 . tools/apt-need.sh
 
-debian="callr"
+debian="callr ggplot2 terra"
 cran=""
 
 wanted=()

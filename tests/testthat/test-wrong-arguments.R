@@ -134,7 +134,10 @@ test_that("the exported functions name the argument they refuse", {
     list(noise_stretch, list(x = 1:3), "from", list(1, c(1, 0), c(0, NA), "a")),
     list(noise_raster, list(m = m), "palette", list(1, NA_character_, character(0))),
     list(noise_raster, list(m = m), "range", list(c(1, 0), NA, "a", c(0, Inf))),
-    list(is_open, list(), "space", list(NULL, s$handle, 1))
+    list(is_open, list(), "space", list(NULL, s$handle, 1)),
+    list(noise_frame, list(), "dim", list(5, c(2, -1))),
+    list(noise_frame, list(dim = c(2, 2)), "octaves", list(0, NA)),
+    list(noise_frame, list(dim = c(2, 2)), "origin", list(c(1, 2, 3), NA))
   )
   for (case in cases) {
     for (value in case[[4]]) {
