@@ -14,8 +14,8 @@ LIB=$(mkdir -p "$1" && cd "$1" && pwd)
 cd "$ROOT"
 . tools/apt-need.sh
 
-debian="callr ggplot2 terra"
-cran=""
+debian="callr dplyr ggplot2 terra"
+cran="ambient"
 
 wanted=()
 for pkg in cli $debian; do wanted+=("r-cran-$pkg:/usr/lib/R/site-library/$pkg"); done
