@@ -14,8 +14,8 @@ LIB=$(mkdir -p "$1" && cd "$1" && pwd)
 cd "$ROOT"
 . tools/apt-need.sh
 
-debian="callr dplyr ggplot2 terra"
-cran="ambient"
+debian="callr dplyr future future.apply ggplot2 terra"
+cran="ambient mirai"
 
 wanted=()
 for pkg in cli $debian; do wanted+=("r-cran-$pkg:/usr/lib/R/site-library/$pkg"); done
