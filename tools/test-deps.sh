@@ -15,13 +15,15 @@ cd "$ROOT"
 . tools/apt-need.sh
 
 debian="callr dplyr future future.apply ggplot2 terra"
-cran="ambient mirai"
+cran="ambient gifski mirai"
 
 wanted=()
 for pkg in cli $debian; do wanted+=("r-cran-$pkg:/usr/lib/R/site-library/$pkg"); done
 apt_need "${wanted[@]}" || echo "Not all of Debian's packages installed: trying CRAN for them."
 
 Rscript tools/deps.R "$LIB" cli || exit 1
+# gifski is a Rust build: rustup's cargo, where it is installed, builds it.
+[ -d "$HOME/.cargo/bin" ] && PATH="$HOME/.cargo/bin:$PATH"
 for pkg in $debian $cran; do
   Rscript tools/deps.R "$LIB" "$pkg" || echo "Could not install $pkg: its tests will be skipped."
 done
