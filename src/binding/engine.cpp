@@ -77,7 +77,7 @@ void fill_field(const NimbrelField &f, size_t n, double *out, double reach,
             }
         }
     } catch (...) {
-        // An interrupt: take the bar off the screen before R unwinds.
+        // An interrupt: end the bar, as cli ends its own, before R unwinds.
         if (bar != R_NilValue) cpp11::safe[cli_progress_done](bar);
         throw;
     }

@@ -16,9 +16,9 @@ namespace nimbrel2 {
 // left part filled, and the caller's result is dropped) and updates a cli
 // progress bar when the call is long and R's settings want one
 // (progress_config() in R).  A call with few points runs on the calling
-// thread alone.  When far is not NULL it gets,
-// per octave (one entry for the plain noise), the number of points the
-// noise could not evaluate (see nimbrel_field_fill).
+// thread alone.  When far is not NULL it gets, per octave (one entry for
+// the plain noise), the number of points the noise could not evaluate (see
+// nimbrel_field_fill).
 void fill_field(const NimbrelField &f, size_t n, double *out, double reach,
                 std::vector<size_t> *far);
 
