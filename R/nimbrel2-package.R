@@ -10,6 +10,12 @@
 #' frames that loop with [noise_loop()], and [noise_raster()] to look at a
 #' matrix in one line. `vignette("nimbrel2")` shows them all.
 #'
+#' With other packages: [gen_nimbrel()] is a generator for ambient,
+#' [noise_frame()] gives a grid as a data frame for ggplot2 and dplyr,
+#' [noise_spatraster()] makes a terra raster, [noise_gif()] writes an
+#' animated GIF with gifski, and [grid_tiles()] and [join_tiles()] share a
+#' grid out among the workers of a cluster.
+#'
 #' Every value is fixed to the last bit for a given seed and point. Spaces
 #' and grids take their seed from R's random number generator (one draw
 #' each), so [set.seed()] makes them reproducible; the `seed` argument
@@ -20,5 +26,10 @@
 #'
 #' @keywords internal
 #' @useDynLib nimbrel2, .registration = TRUE
+#' @importFrom cli cli_progress_bar
 #' @importFrom stats runif
 "_PACKAGE"
+
+# The import loads cli's namespace with this one: the engine draws its
+# progress bars with cli's C functions, which R finds only in a loaded
+# namespace.

@@ -3,7 +3,7 @@
 #' Maps the values of a matrix onto a palette and returns a raster, so
 #' `plot(noise_raster(m))` shows noise in one line; the raster can also be
 #' drawn into an existing plot with [graphics::rasterImage()]. The image is
-#' laid out like [image()] draws a
+#' laid out like [`image()`][graphics::image()] draws a
 #' matrix: element `[i, j]` sits at the `i`-th column from the left and the
 #' `j`-th row from the bottom, so x runs to the right and y upwards.
 #'

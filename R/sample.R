@@ -108,6 +108,12 @@ coordinate_list <- function(x, y, z, w) {
     coords <- list(x = x, y = y, z = z, w = w)
     coords <- coords[!vapply(coords, is.null, logical(1))]
   }
+  check_coordinates(coords)
+}
+
+# Refuses any coordinate, named in the list, that is not a plain numeric
+# vector; returns the list.
+check_coordinates <- function(coords) {
   for (nm in names(coords)) {
     v <- coords[[nm]]
     if (is.object(v)) {

@@ -90,7 +90,7 @@ space_handle <- function(space) {
 #' field per frame or tile can avoid the cost altogether with
 #' [noise_grid()], which opens and frees its space in one call.
 #'
-#' A space can be saved with [saveRDS()] or sent to another R process, such
+#' A space can be saved with [`saveRDS()`][base::saveRDS()] or sent to another R process, such
 #' as the workers of a `parallel` cluster: native memory does not travel,
 #' so the copy builds its tables again, from the recorded seed, the first
 #' time it is sampled, and holds the identical field.

@@ -17,6 +17,12 @@ On top of these: fractal noise with \code{\link[=fractal_sample]{fractal_sample(
 frames that loop with \code{\link[=noise_loop]{noise_loop()}}, and \code{\link[=noise_raster]{noise_raster()}} to look at a
 matrix in one line. \code{vignette("nimbrel2")} shows them all.
 
+With other packages: \code{\link[=gen_nimbrel]{gen_nimbrel()}} is a generator for ambient,
+\code{\link[=noise_frame]{noise_frame()}} gives a grid as a data frame for ggplot2 and dplyr,
+\code{\link[=noise_spatraster]{noise_spatraster()}} makes a terra raster, \code{\link[=noise_gif]{noise_gif()}} writes an
+animated GIF with gifski, and \code{\link[=grid_tiles]{grid_tiles()}} and \code{\link[=join_tiles]{join_tiles()}} share a
+grid out among the workers of a cluster.
+
 Every value is fixed to the last bit for a given seed and point. Spaces
 and grids take their seed from R's random number generator (one draw
 each), so \code{\link[=set.seed]{set.seed()}} makes them reproducible; the \code{seed} argument

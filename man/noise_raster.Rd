@@ -25,7 +25,7 @@ A \code{"raster"} object with \code{ncol(m)} rows and \code{nrow(m)} columns.
 Maps the values of a matrix onto a palette and returns a raster, so
 \code{plot(noise_raster(m))} shows noise in one line; the raster can also be
 drawn into an existing plot with \code{\link[graphics:rasterImage]{graphics::rasterImage()}}. The image is
-laid out like \code{\link[=image]{image()}} draws a
+laid out like \code{\link[graphics:image]{image()}} draws a
 matrix: element \verb{[i, j]} sits at the \code{i}-th column from the left and the
 \code{j}-th row from the bottom, so x runs to the right and y upwards.
 }

@@ -47,7 +47,7 @@ runs the collector itself before opening another. Loops that need one
 field per frame or tile can avoid the cost altogether with
 \code{\link[=noise_grid]{noise_grid()}}, which opens and frees its space in one call.
 
-A space can be saved with \code{\link[=saveRDS]{saveRDS()}} or sent to another R process, such
+A space can be saved with \code{\link[base:saveRDS]{saveRDS()}} or sent to another R process, such
 as the workers of a \code{parallel} cluster: native memory does not travel,
 so the copy builds its tables again, from the recorded seed, the first
 time it is sampled, and holds the identical field.

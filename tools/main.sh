@@ -7,6 +7,6 @@ ROOT=$(pwd)
 LIB="$ROOT/.lib"
 export R_LIBS="$LIB${R_LIBS:+:$R_LIBS}"
 
-Rscript tools/deps.R "$LIB" cpp11
+Rscript tools/deps.R "$LIB" cpp11 cli
 bash tools/install.sh "$LIB"
 Rscript tools/render_images.R images

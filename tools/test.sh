@@ -13,6 +13,7 @@ LIB="$ROOT/.lib"
 export R_LIBS="$LIB${R_LIBS:+:$R_LIBS}"
 
 Rscript tools/deps.R "$LIB" cpp11 testthat || { echo "0 passed, 1 failed"; exit 1; }
+bash tools/test-deps.sh "$LIB" || { echo "0 passed, 1 failed"; exit 1; }
 bash tools/install.sh "$LIB" > "$LIB/install.log" 2>&1 || {
   cat "$LIB/install.log"; echo "0 passed, 1 failed"; exit 1; }
 

@@ -7,7 +7,11 @@
 
 #include <algorithm>
 
+#include <cpp11/function.hpp>
 #include <cpp11/protect.hpp>
+#include <cpp11/sexp.hpp>
+
+#include <cli/progress.h>
 
 #include "threads.h"
 
@@ -22,6 +26,19 @@ const size_t chunk_work = 1 << 16;
 const size_t chunks_per_thread = 4;
 // Fewer evaluations than this are not worth a second thread.
 const size_t parallel_work = 1 << 14;
+// Calls of fewer evaluations than this end in a fraction of a second, and
+// do not ask R whether to show a progress bar: asking would cost a
+// noticeable share of them.
+const size_t progress_work = 1 << 22;
+
+// A cli progress bar over a call's n points, or R's NULL when the call is
+// small or R's settings want no bar (progress_config() in R decides).
+cpp11::sexp progress_bar(size_t n, size_t work) {
+    if (work < progress_work) return R_NilValue;
+    cpp11::sexp config = cpp11::package("nimbrel2")["progress_config"]();
+    if (config == R_NilValue) return R_NilValue;
+    return cpp11::safe[cli_progress_bar]((double)n, config);
+}
 
 }  // namespace
 
@@ -35,25 +52,39 @@ void fill_field(const NimbrelField &f, size_t n, double *out, double reach,
 
     // Each thread counts into its own row, summed at the end.
     std::vector<size_t> counts(far ? (size_t)pool * octaves : 0, 0);
-    for (size_t first = 0; first < chunks; first += wave) {
-        size_t last = std::min(chunks, first + wave);
-        auto fill_chunk = [&](size_t k, int row) {
-            size_t start = k * chunk, count = std::min(chunk, n - start);
-            nimbrel_field_fill(&f, start, count, out + start, reach,
-                               far ? &counts[(size_t)row * octaves] : nullptr);
-        };
-        // One thread never enters a parallel region: after a fork, the
-        // OpenMP runtime's pool is not the child's to use.
-        if (pool == 1) {
-            for (size_t k = first; k < last; k++) fill_chunk(k, 0);
-        } else {
+    // The bar is drawn by R, so only here, on the main thread, between waves.
+    cpp11::sexp bar = progress_bar(n, n * octaves);
+    try {
+        for (size_t first = 0; first < chunks; first += wave) {
+            size_t last = std::min(chunks, first + wave);
+            auto fill_chunk = [&](size_t k, int row) {
+                size_t start = k * chunk, count = std::min(chunk, n - start);
+                nimbrel_field_fill(&f, start, count, out + start, reach,
+                                   far ? &counts[(size_t)row * octaves] : nullptr);
+            };
+            // One thread never enters a parallel region: after a fork, the
+            // OpenMP runtime's pool is not the child's to use.
+            if (pool == 1) {
+                for (size_t k = first; k < last; k++) fill_chunk(k, 0);
+            } else {
 #ifdef _OPENMP
 #pragma omp parallel for num_threads(pool) schedule(dynamic)
-            for (size_t k = first; k < last; k++) fill_chunk(k, omp_get_thread_num());
+                for (size_t k = first; k < last; k++) fill_chunk(k, omp_get_thread_num());
 #endif
+            }
+            if (last < chunks) {
+                cpp11::check_user_interrupt();
+                if (bar != R_NilValue && CLI_SHOULD_TICK) {
+                    cpp11::safe[cli_progress_set](bar, (double)(last * chunk));
+                }
+            }
         }
-        if (last < chunks) cpp11::check_user_interrupt();
+    } catch (...) {
+        // An interrupt: end the bar, as cli ends its own, before R unwinds.
+        if (bar != R_NilValue) cpp11::safe[cli_progress_done](bar);
+        throw;
     }
+    if (bar != R_NilValue) cpp11::safe[cli_progress_done](bar);
     if (far) {
         far->assign(octaves, 0);
         for (int row = 0; row < pool; row++) {

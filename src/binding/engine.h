@@ -1,5 +1,5 @@
 // Evaluating a field of points: in chunks, on the thread pool, stopping
-// cleanly when the user interrupts.
+// cleanly when the user interrupts, with a progress bar for long calls.
 #ifndef NIMBREL2_ENGINE_H
 #define NIMBREL2_ENGINE_H
 
@@ -13,10 +13,12 @@ namespace nimbrel2 {
 // Evaluates points 0 .. n - 1 of f into out.  The points go in chunks to
 // threads(); between waves of chunks the main thread checks for a user
 // interrupt, which unwinds out of here as an R condition (out is then
-// left part filled, and the caller's result is dropped).  A call with few
-// points runs on the calling thread alone.  When far is not NULL it gets,
-// per octave (one entry for the plain noise), the number of points the
-// noise could not evaluate (see nimbrel_field_fill).
+// left part filled, and the caller's result is dropped) and updates a cli
+// progress bar when the call is long and R's settings want one
+// (progress_config() in R).  A call with few points runs on the calling
+// thread alone.  When far is not NULL it gets, per octave (one entry for
+// the plain noise), the number of points the noise could not evaluate (see
+// nimbrel_field_fill).
 void fill_field(const NimbrelField &f, size_t n, double *out, double reach,
                 std::vector<size_t> *far);
 

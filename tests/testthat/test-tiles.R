@@ -22,3 +22,99 @@ test_that("tiles made in separate processes join into the field made in one call
   for (k in seq_len(nrow(jobs))) field[rows[[jobs$i[k]]], cols[[jobs$j[k]]]] <- tiles[[k]]
   expect_identical(field, whole)
 })
+
+test_that("grid_tiles cuts a grid evenly, and join_tiles joins the tiles into the one call's grid", {
+  cases <- list(
+    # dim, tiles, frequency, origin
+    list(c(13, 7), c(3, 2), 0.11, 0),
+    list(c(10, 9), 4, 0.3, c(0.1234, -7.77)),
+    list(c(6, 5, 4), c(2, 1, 3), 0.21, c(5e3 + 1 / 3, 0, -2)),
+    list(c(3, 4, 2, 3), c(3, 2, 1, 2), 0.45, 1.01),
+    list(c(5, 0), c(2, 1), 0.5, 0)
+  )
+  for (case in cases) {
+    dim <- case[[1]]
+    info <- deparse(case)
+    tiles <- grid_tiles(dim, case[[2]], case[[3]], case[[4]])
+    expect_length(tiles, prod(rep_len(case[[2]], length(dim))))
+    # Along each axis the sizes differ by at most one and cover the axis.
+    for (a in seq_along(dim)) {
+      sizes <- vapply(tiles, function(t) t$dim[a], integer(1))
+      starts <- vapply(tiles, function(t) t$start[a], integer(1))
+      expect_lte(diff(range(sizes)), 1)
+      expect_identical(sort(unique(starts + sizes)) - 1L, unique(cumsum(sizes[!duplicated(starts)])))
+    }
+    for (octaves in c(1, 3)) {
+      parts <- lapply(tiles, function(t) {
+        fractal_grid(t$dim, case[[3]], "smooth", seed = 6, octaves = octaves, origin = t$origin)
+      })
+      whole <- fractal_grid(dim, case[[3]], "smooth", seed = 6, octaves = octaves, origin = case[[4]])
+      expect_identical(join_tiles(parts, tiles), whole, info = info)
+    }
+  }
+})
+
+test_that("join_tiles refuses parts that do not fit their tiles", {
+  tiles <- grid_tiles(c(4, 4), 2, 0.1)
+  parts <- lapply(tiles, function(t) noise_grid(t$dim, 0.1, seed = 1, origin = t$origin))
+  errors <- list(
+    list(parts[-1], "`parts` must be a list of 4 arrays, one per tile."),
+    list(replace(parts, 2, list(noise_grid(c(2, 3), 0.1, seed = 1))),
+      "`parts[[2]]` must be a numeric array of dim c(2, 2), the size of its tile."),
+    list(replace(parts, 3, list(as.vector(parts[[3]]))), "`parts[[3]]` must be a numeric array"),
+    list(replace(parts, 4, list(matrix("a", 2, 2))), "`parts[[4]]` must be a numeric array")
+  )
+  for (e in errors) expect_error(join_tiles(e[[1]], tiles), e[[2]], fixed = TRUE)
+  expect_error(join_tiles(parts, list(1, 2, 3, 4)), "`tiles` must be a list of tiles from grid_tiles().",
+    fixed = TRUE)
+})
+
+# The library nimbrel2 is installed in, for worker processes to find it.
+installed_lib <- function() {
+  lib <- dirname(find.package("nimbrel2"))
+  skip_if_not(file.exists(file.path(lib, "nimbrel2", "Meta", "package.rds")),
+    "nimbrel2 is not loaded from an installed library")
+  lib
+}
+
+# One field, its tiles, and what a worker does with a tile.
+tile_job <- list(dim = c(90, 70), tiles = c(3, 2), frequency = 0.04, origin = c(1.7, -0.3))
+make_tile <- function(tile, lib) {
+  .libPaths(c(lib, .libPaths()))
+  nimbrel2::fractal_grid(tile$dim, 0.04, "smooth", seed = 42, octaves = 5, origin = tile$origin)
+}
+whole_field <- function() {
+  fractal_grid(tile_job$dim, 0.04, "smooth", seed = 42, octaves = 5, origin = tile_job$origin)
+}
+
+test_that("tiles made on a PSOCK cluster join into the field one call makes", {
+  skip_on_cran()
+  lib <- installed_lib()
+  tiles <- grid_tiles(tile_job$dim, tile_job$tiles, tile_job$frequency, tile_job$origin)
+  cl <- parallel::makePSOCKcluster(2)
+  on.exit(parallel::stopCluster(cl))
+  parts <- parallel::parLapply(cl, tiles, make_tile, lib = lib)
+  expect_identical(join_tiles(parts, tiles), whole_field())
+})
+
+test_that("tiles made by future.apply's multisession workers join into the field one call makes", {
+  skip_on_cran()
+  skip_if_not_installed("future.apply")
+  lib <- installed_lib()
+  tiles <- grid_tiles(tile_job$dim, tile_job$tiles, tile_job$frequency, tile_job$origin)
+  old_plan <- future::plan(future::multisession, workers = 2)
+  on.exit(future::plan(old_plan))
+  parts <- future.apply::future_lapply(tiles, make_tile, lib = lib)
+  expect_identical(join_tiles(parts, tiles), whole_field())
+})
+
+test_that("tiles made by mirai daemons join into the field one call makes", {
+  skip_on_cran()
+  skip_if_not_installed("mirai")
+  lib <- installed_lib()
+  tiles <- grid_tiles(tile_job$dim, tile_job$tiles, tile_job$frequency, tile_job$origin)
+  mirai::daemons(2)
+  on.exit(mirai::daemons(0))
+  parts <- mirai::mirai_map(tiles, make_tile, .args = list(lib = lib))[]
+  expect_identical(join_tiles(parts, tiles), whole_field())
+})

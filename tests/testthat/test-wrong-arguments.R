@@ -134,7 +134,20 @@ test_that("the exported functions name the argument they refuse", {
     list(noise_stretch, list(x = 1:3), "from", list(1, c(1, 0), c(0, NA), "a")),
     list(noise_raster, list(m = m), "palette", list(1, NA_character_, character(0))),
     list(noise_raster, list(m = m), "range", list(c(1, 0), NA, "a", c(0, Inf))),
-    list(is_open, list(), "space", list(NULL, s$handle, 1))
+    list(is_open, list(), "space", list(NULL, s$handle, 1)),
+    list(gen_nimbrel, list(y = 1), "x", list("a", NULL, list(1), Sys.Date())),
+    list(gen_nimbrel, list(x = 1, z = 1), "t", list("a", factor(1))),
+    list(gen_nimbrel, list(x = 1, y = 1), "t", list(1)),
+    list(gen_nimbrel, list(x = 1, y = 1), "frequency", list(0, NA, "1", c(1, 2))),
+    list(gen_nimbrel, list(x = 1, y = 1), "seed", list(1.5, "a", 2^40)),
+    list(gen_nimbrel, list(x = 1, y = 1), "type", list("medium", 1)),
+    list(noise_frame, list(), "dim", list(5, c(2, -1))),
+    list(noise_frame, list(dim = c(2, 2)), "octaves", list(0, NA)),
+    list(noise_frame, list(dim = c(2, 2)), "origin", list(c(1, 2, 3), NA)),
+    list(grid_tiles, list(dim = c(4, 4)), "tiles", list(0, c(2, 2, 2), 1.5, 5, "a", NA, NULL)),
+    list(grid_tiles, list(tiles = 2), "dim", list(4, c(4, -4))),
+    list(grid_tiles, list(dim = c(4, 4), tiles = 2), "frequency", list(0, Inf)),
+    list(grid_tiles, list(dim = c(4, 4), tiles = 2), "origin", list(c(1, 2, 3), NaN))
   )
   for (case in cases) {
     for (value in case[[4]]) {
@@ -225,7 +238,13 @@ test_that("the exported functions refuse wrong arguments with these messages", {
     "noise_raster(matrix('a'))" = "`m` must be a numeric matrix.",
     "noise_raster(diag(2), palette = 1:3)" = "`palette` must be a character vector of colours.",
     "noise_raster(diag(2), range = c(1, 0))" = "`range` must be NULL or two finite numbers, the lowest first.",
-    "grid_coordinates(c(2, -1))" = "`dim` must be 1, 2, 3 or 4 whole non-negative numbers."
+    "grid_coordinates(c(2, -1))" = "`dim` must be 1, 2, 3 or 4 whole non-negative numbers.",
+    "gen_nimbrel(1, 1, t = 1)" = "`t` needs `z`.",
+    "gen_nimbrel(NULL, 1)" = "`x` is needed.",
+    "gen_nimbrel(1:3, 1:2)" = "`x`, `y` must have the same length, or length 1.",
+    "gen_nimbrel(1:3, 1, 1, 1:2)" = "`x`, `y`, `z`, `t` must have the same length, or length 1.",
+    "grid_tiles(c(4, 4), 5)" = "`tiles` must be 1 or more along each axis, and at most the axis' size.",
+    "grid_tiles(c(4, 4, 4), c(1, 2))" = "`tiles` must be 1 or 3 whole numbers."
   )
   for (code in names(errors)) {
     expect_error(eval(parse(text = code)), errors[[code]], fixed = TRUE, info = code)

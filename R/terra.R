@@ -1,0 +1,73 @@
+#' Noise as a terra raster
+#'
+#' Puts a grid of noise over a map: a `SpatRaster` of the terra package
+#' covering `extent`, whose cells are centred on the grid's points. A
+#' matrix gives one layer; a 3D array gives one layer per element of its
+#' third axis, such as the z slices of [noise_grid()] or the frames of
+#' [noise_loop()].
+#'
+#' Element `[i, j]` of the grid becomes the cell in the `i`-th column from
+#' the left and the `j`-th row from the bottom, so x runs east and y north,
+#' as [noise_raster()] and [`image()`][graphics::image()] show a matrix. A grid of `nx` by `ny`
+#' elements over the extent `c(xmin, xmax, ymin, ymax)` has cells of
+#' `(xmax - xmin) / nx` by `(ymax - ymin) / ny`; the grid's first point is
+#' at the centre of the cell in the south-west corner.
+#'
+#' The raster holds the grid's values exactly, as doubles. Writing it with
+#' [terra::writeRaster()] keeps them exactly with `datatype = "FLT8S"`;
+#' `"FLT4S"`, the default for many formats, rounds each value to single
+#' precision (about 7 significant digits), so values read back are no
+#' longer those of the noise to the last bit.
+#'
+#' @param grid A numeric matrix or 3D array, such as one from
+#'   [noise_grid()], [fractal_grid()], [noise_tileable()] or
+#'   [noise_loop()], with at least one element along each axis.
+#' @param extent The area the raster covers: four numbers `c(xmin, xmax,
+#'   ymin, ymax)`, each minimum below its maximum, or a `SpatExtent` from
+#'   [terra::ext()].
+#' @param crs The coordinate reference system of `extent`, as
+#'   [terra::crs()] takes it, such as `"EPSG:32633"`; `""` for none.
+#' @return A `SpatRaster` with `ncol(grid)` rows, `nrow(grid)` columns and
+#'   one layer per matrix.
+#' @seealso [noise_frame()] for a grid as a data frame.
+#' @export
+#' @examples
+#' if (requireNamespace("terra", quietly = TRUE)) {
+#'   m <- fractal_grid(c(200, 100), 0.02, seed = 1, octaves = 6)
+#'   r <- noise_spatraster(m, extent = c(500000, 520000, 4000000, 4010000),
+#'     crs = "EPSG:32633")
+#'   r
+#'   terra::plot(r)
+#'   # Writing with FLT8S keeps every value exactly
+#'   path <- tempfile(fileext = ".tif")
+#'   terra::writeRaster(r, path, datatype = "FLT8S")
+#'   identical(terra::values(terra::rast(path)), terra::values(r))
+#' }
+noise_spatraster <- function(grid, extent, crs = "") {
+  if (!requireNamespace("terra", quietly = TRUE)) {
+    stop('noise_spatraster() needs the terra package: install.packages("terra").', call. = FALSE)
+  }
+  if (!(is.array(grid) && is.numeric(grid) && length(dim(grid)) %in% 2:3 && all(dim(grid) > 0))) {
+    stop("`grid` must be a numeric matrix or 3D array with at least one element along each axis.",
+      call. = FALSE)
+  }
+  if (is.numeric(extent)) {
+    if (!(length(extent) == 4L && all(is.finite(extent)) && extent[1] < extent[2] &&
+      extent[3] < extent[4])) {
+      stop("`extent` must be four finite numbers c(xmin, xmax, ymin, ymax), each minimum below its maximum.",
+        call. = FALSE)
+    }
+  } else if (!inherits(extent, "SpatExtent")) {
+    stop("`extent` must be four numbers c(xmin, xmax, ymin, ymax) or a SpatExtent.", call. = FALSE)
+  }
+  if (!(is.character(crs) && length(crs) == 1L && !is.na(crs))) {
+    stop('`crs` must be one string, such as "EPSG:32633", or "" for none.', call. = FALSE)
+  }
+  size <- dim(grid)
+  layers <- if (length(size) == 3L) size[3] else 1L
+  # terra orders cells by rows from the top, west to east along each row.
+  values <- matrix(as.double(array(grid, c(size[1:2], layers))[, rev(seq_len(size[2])), ,
+    drop = FALSE]), ncol = layers)
+  terra::rast(nrows = size[2], ncols = size[1], nlyrs = layers, extent = terra::ext(extent),
+    crs = crs, vals = values)
+}
