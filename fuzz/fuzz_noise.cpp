@@ -54,14 +54,6 @@ decltype(newNimbrelGradients) plain_newNimbrelGradients;
 decltype(newNimbrelSGradients) plain_newNimbrelSGradients;
 }
 
-#ifdef FUZZ_EMULATED_AVX512
-namespace nimbrel {
-namespace avx512_emulated_kernels {
-extern const BatchTarget target;
-}
-}  // namespace nimbrel
-#endif
-
 namespace {
 
 using Eval = double (*)(NimbrelEnv *, NimbrelGradients *, const double *);

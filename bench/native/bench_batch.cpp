@@ -1,35 +1,20 @@
 // Batch kernels: nanoseconds per point of every public orientation through
 // the per-point function, called in a loop, and through each batch kernel
-// the processor runs, over the same pseudo-random points.  Prints a markdown table; an argument keeps
-// only the functions whose names contain it.
+// the processor runs, over the same pseudo-random points.  Prints a
+// markdown table; an argument keeps only the functions whose names contain it.
 #include <cstring>
 #include <string>
 
 #include "bench.h"
 #include "nimbrel_batch.h"
+#include "point_functions.h"
 
 namespace {
 
-typedef double (*Point)(NimbrelEnv *, NimbrelGradients *, const double *);
-
-template <double (*F)(NimbrelEnv *, NimbrelGradients *, double, double)>
-double at2(NimbrelEnv *e, NimbrelGradients *g, const double *p) { return F(e, g, p[0], p[1]); }
-template <double (*F)(NimbrelEnv *, NimbrelGradients *, double, double, double)>
-double at3(NimbrelEnv *e, NimbrelGradients *g, const double *p) { return F(e, g, p[0], p[1], p[2]); }
-template <double (*F)(NimbrelEnv *, NimbrelGradients *, double, double, double, double)>
-double at4(NimbrelEnv *e, NimbrelGradients *g, const double *p) {
-    return F(e, g, p[0], p[1], p[2], p[3]);
-}
-
-struct Fn {
-    NimbrelBatchFn id;
-    const char *name;
-    int dims;
-    Point point;
-};
+using points::Function;
 
 // One point at a time through the per-point function, for comparison.
-double per_point(const Fn &f, NimbrelEnv *env, NimbrelGradients *g, const bench::Coords &c) {
+double per_point(const Function &f, NimbrelEnv *env, NimbrelGradients *g, const bench::Coords &c) {
     return bench::median_ns([&] {
                double sum = 0.0;
                for (size_t i = 0; i < c.size(); i++) {
@@ -39,10 +24,6 @@ double per_point(const Fn &f, NimbrelEnv *env, NimbrelGradients *g, const bench:
                bench::keep(sum);
            }) / c.size();
 }
-
-#define FN(ID, f, dims) {ID, #f, dims, at##dims<f>},
-const Fn fns[] = {NIMBREL_BATCH_LIST(FN)};
-#undef FN
 
 }  // namespace
 
@@ -67,9 +48,9 @@ int main(int argc, char **argv) {
     std::printf("\n|---|---:|");
     for (size_t k = 0; k < kernels.size(); k++) std::printf("---:|");
     std::printf("\n");
-    for (const Fn &f : fns) {
+    for (const Function &f : points::functions) {
         if (f.name[0] == '_' || (only && !std::strstr(f.name, only))) continue;
-        bool s = std::strchr(f.name, 'S') != nullptr;
+        bool s = f.smooth;
         std::printf("| %s | %.1f |", f.name, per_point(f, s ? smooth : fast, s ? gs : gf, c));
         for (const std::string &k : kernels) {
             nimbrel_simd_select(k.c_str());

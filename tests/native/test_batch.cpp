@@ -20,39 +20,12 @@
 #include "batch/target.h"
 #include "check.h"
 #include "nimbrel_batch.h"
-
-#ifdef NIMBREL_TEST_EMULATED_AVX512
-namespace nimbrel {
-namespace avx512_emulated_kernels {
-extern const BatchTarget target;
-}
-}  // namespace nimbrel
-#endif
+#include "point_functions.h"
 
 namespace {
 
-typedef double (*Point)(NimbrelEnv *, NimbrelGradients *, const double *);
-
-template <double (*F)(NimbrelEnv *, NimbrelGradients *, double, double)>
-double at2(NimbrelEnv *e, NimbrelGradients *g, const double *p) { return F(e, g, p[0], p[1]); }
-template <double (*F)(NimbrelEnv *, NimbrelGradients *, double, double, double)>
-double at3(NimbrelEnv *e, NimbrelGradients *g, const double *p) { return F(e, g, p[0], p[1], p[2]); }
-template <double (*F)(NimbrelEnv *, NimbrelGradients *, double, double, double, double)>
-double at4(NimbrelEnv *e, NimbrelGradients *g, const double *p) {
-    return F(e, g, p[0], p[1], p[2], p[3]);
-}
-
-struct Function {
-    NimbrelBatchFn id;
-    const char *name;
-    int dims;
-    bool smooth;
-    Point point;
-};
-
-#define FUNCTION(ID, f, dims) {ID, #f, dims, std::strchr(#f, 'S') != nullptr, at##dims<f>},
-const Function functions[] = {NIMBREL_BATCH_LIST(FUNCTION)};
-#undef FUNCTION
+using points::Function;
+using points::functions;
 
 const char *const kernels[] = {"scalar", "avx2", "avx512"};
 

@@ -386,111 +386,67 @@ static inline D smooth4(const Ctx &c, D xs, D ys, D zs, D ws) {
 
 // ---- Orientations ------------------------------------------------------
 
-// One per function of NIMBREL_BATCH_LIST, named k_<function>: the
-// orientation's map, then its core.
-static inline D k_noise2(const Ctx &c, const D *p) {
-    D xs, ys;
-    NIMBREL_MAP2(D, p[0], p[1], xs, ys);
-    return fast2(c, xs, ys);
-}
-static inline D k_noise2_XBeforeY(const Ctx &c, const D *p) {
-    D xs, ys;
-    NIMBREL_MAP2_XBEFOREY(D, p[0], p[1], xs, ys);
-    return fast2(c, xs, ys);
-}
-static inline D k__noise2_Base(const Ctx &c, const D *p) { return fast2(c, p[0], p[1]); }
+// One kernel per function of NIMBREL_BATCH_LIST, named k_<function>: the
+// orientation's map, then the core.  P is the variant's prefix (noise or
+// noiseS) and V its letter for the 4D maps' constants (F or S).
+#define NIMBREL_ORIENTATIONS(P, V, core2, core3, core4)                                       \
+    static inline D k_##P##2(const Ctx &c, const D *p) {                                      \
+        D xs, ys;                                                                             \
+        NIMBREL_MAP2(D, p[0], p[1], xs, ys);                                                  \
+        return core2(c, xs, ys);                                                              \
+    }                                                                                         \
+    static inline D k_##P##2_XBeforeY(const Ctx &c, const D *p) {                             \
+        D xs, ys;                                                                             \
+        NIMBREL_MAP2_XBEFOREY(D, p[0], p[1], xs, ys);                                         \
+        return core2(c, xs, ys);                                                              \
+    }                                                                                         \
+    static inline D k__##P##2_Base(const Ctx &c, const D *p) { return core2(c, p[0], p[1]); } \
+    static inline D k_##P##3_Classic(const Ctx &c, const D *p) {                              \
+        D xr, yr, zr;                                                                         \
+        NIMBREL_MAP3_CLASSIC(D, p[0], p[1], p[2], xr, yr, zr);                                \
+        return core3(c, xr, yr, zr);                                                          \
+    }                                                                                         \
+    static inline D k_##P##3_XYBeforeZ(const Ctx &c, const D *p) {                            \
+        D xr, yr, zr;                                                                         \
+        NIMBREL_MAP3_PLANE(D, p[0], p[1], p[2], xr, yr, zr);                                  \
+        return core3(c, xr, yr, zr);                                                          \
+    }                                                                                         \
+    static inline D k_##P##3_XZBeforeY(const Ctx &c, const D *p) {                            \
+        D xr, yr, zr;                                                                         \
+        NIMBREL_MAP3_PLANE(D, p[0], p[2], p[1], xr, zr, yr);                                  \
+        return core3(c, xr, yr, zr);                                                          \
+    }                                                                                         \
+    static inline D k__##P##3_BCC(const Ctx &c, const D *p) {                                 \
+        return core3(c, p[0], p[1], p[2]);                                                    \
+    }                                                                                         \
+    static inline D k_##P##4_Classic(const Ctx &c, const D *p) {                              \
+        D xs, ys, zs, ws;                                                                     \
+        NIMBREL_MAP4_CLASSIC(D, NIMBREL_##V##4_CLASSIC, p[0], p[1], p[2], p[3], xs, ys, zs,  \
+                             ws);                                                             \
+        return core4(c, xs, ys, zs, ws);                                                      \
+    }                                                                                         \
+    static inline D k_##P##4_XYBeforeZW(const Ctx &c, const D *p) {                           \
+        D xs, ys, zs, ws;                                                                     \
+        NIMBREL_MAP4_PLANE(D, V, p[0], p[1], p[2], p[3], xs, ys, zs, ws);                    \
+        return core4(c, xs, ys, zs, ws);                                                      \
+    }                                                                                         \
+    static inline D k_##P##4_XZBeforeYW(const Ctx &c, const D *p) {                           \
+        D xs, ys, zs, ws;                                                                     \
+        NIMBREL_MAP4_PLANE(D, V, p[0], p[2], p[1], p[3], xs, zs, ys, ws);                    \
+        return core4(c, xs, ys, zs, ws);                                                      \
+    }                                                                                         \
+    static inline D k_##P##4_XYZBeforeW(const Ctx &c, const D *p) {                           \
+        D xs, ys, zs, ws;                                                                     \
+        NIMBREL_MAP4_XYZBEFOREW(D, V, p[0], p[1], p[2], p[3], xs, ys, zs, ws);               \
+        return core4(c, xs, ys, zs, ws);                                                      \
+    }                                                                                         \
+    static inline D k__##P##4_Base(const Ctx &c, const D *p) {                                \
+        return core4(c, p[0], p[1], p[2], p[3]);                                              \
+    }
 
-static inline D k_noise3_Classic(const Ctx &c, const D *p) {
-    D xr, yr, zr;
-    NIMBREL_MAP3_CLASSIC(D, p[0], p[1], p[2], xr, yr, zr);
-    return fast3(c, xr, yr, zr);
-}
-static inline D k_noise3_XYBeforeZ(const Ctx &c, const D *p) {
-    D xr, yr, zr;
-    NIMBREL_MAP3_PLANE(D, p[0], p[1], p[2], xr, yr, zr);
-    return fast3(c, xr, yr, zr);
-}
-static inline D k_noise3_XZBeforeY(const Ctx &c, const D *p) {
-    D xr, yr, zr;
-    NIMBREL_MAP3_PLANE(D, p[0], p[2], p[1], xr, zr, yr);
-    return fast3(c, xr, yr, zr);
-}
-static inline D k__noise3_BCC(const Ctx &c, const D *p) { return fast3(c, p[0], p[1], p[2]); }
-
-static inline D k_noise4_Classic(const Ctx &c, const D *p) {
-    D xs, ys, zs, ws;
-    NIMBREL_MAP4_CLASSIC(D, NIMBREL_F4_CLASSIC, p[0], p[1], p[2], p[3], xs, ys, zs, ws);
-    return fast4(c, xs, ys, zs, ws);
-}
-static inline D k_noise4_XYBeforeZW(const Ctx &c, const D *p) {
-    D xs, ys, zs, ws;
-    NIMBREL_MAP4_PLANE(D, F, p[0], p[1], p[2], p[3], xs, ys, zs, ws);
-    return fast4(c, xs, ys, zs, ws);
-}
-static inline D k_noise4_XZBeforeYW(const Ctx &c, const D *p) {
-    D xs, ys, zs, ws;
-    NIMBREL_MAP4_PLANE(D, F, p[0], p[2], p[1], p[3], xs, zs, ys, ws);
-    return fast4(c, xs, ys, zs, ws);
-}
-static inline D k_noise4_XYZBeforeW(const Ctx &c, const D *p) {
-    D xs, ys, zs, ws;
-    NIMBREL_MAP4_XYZBEFOREW(D, F, p[0], p[1], p[2], p[3], xs, ys, zs, ws);
-    return fast4(c, xs, ys, zs, ws);
-}
-static inline D k__noise4_Base(const Ctx &c, const D *p) { return fast4(c, p[0], p[1], p[2], p[3]); }
-
-static inline D k_noiseS2(const Ctx &c, const D *p) {
-    D xs, ys;
-    NIMBREL_MAP2(D, p[0], p[1], xs, ys);
-    return smooth2(c, xs, ys);
-}
-static inline D k_noiseS2_XBeforeY(const Ctx &c, const D *p) {
-    D xs, ys;
-    NIMBREL_MAP2_XBEFOREY(D, p[0], p[1], xs, ys);
-    return smooth2(c, xs, ys);
-}
-static inline D k__noiseS2_Base(const Ctx &c, const D *p) { return smooth2(c, p[0], p[1]); }
-
-static inline D k_noiseS3_Classic(const Ctx &c, const D *p) {
-    D xr, yr, zr;
-    NIMBREL_MAP3_CLASSIC(D, p[0], p[1], p[2], xr, yr, zr);
-    return smooth3(c, xr, yr, zr);
-}
-static inline D k_noiseS3_XYBeforeZ(const Ctx &c, const D *p) {
-    D xr, yr, zr;
-    NIMBREL_MAP3_PLANE(D, p[0], p[1], p[2], xr, yr, zr);
-    return smooth3(c, xr, yr, zr);
-}
-static inline D k_noiseS3_XZBeforeY(const Ctx &c, const D *p) {
-    D xr, yr, zr;
-    NIMBREL_MAP3_PLANE(D, p[0], p[2], p[1], xr, zr, yr);
-    return smooth3(c, xr, yr, zr);
-}
-static inline D k__noiseS3_BCC(const Ctx &c, const D *p) { return smooth3(c, p[0], p[1], p[2]); }
-
-static inline D k_noiseS4_Classic(const Ctx &c, const D *p) {
-    D xs, ys, zs, ws;
-    NIMBREL_MAP4_CLASSIC(D, NIMBREL_S4_CLASSIC, p[0], p[1], p[2], p[3], xs, ys, zs, ws);
-    return smooth4(c, xs, ys, zs, ws);
-}
-static inline D k_noiseS4_XYBeforeZW(const Ctx &c, const D *p) {
-    D xs, ys, zs, ws;
-    NIMBREL_MAP4_PLANE(D, S, p[0], p[1], p[2], p[3], xs, ys, zs, ws);
-    return smooth4(c, xs, ys, zs, ws);
-}
-static inline D k_noiseS4_XZBeforeYW(const Ctx &c, const D *p) {
-    D xs, ys, zs, ws;
-    NIMBREL_MAP4_PLANE(D, S, p[0], p[2], p[1], p[3], xs, zs, ys, ws);
-    return smooth4(c, xs, ys, zs, ws);
-}
-static inline D k_noiseS4_XYZBeforeW(const Ctx &c, const D *p) {
-    D xs, ys, zs, ws;
-    NIMBREL_MAP4_XYZBEFOREW(D, S, p[0], p[1], p[2], p[3], xs, ys, zs, ws);
-    return smooth4(c, xs, ys, zs, ws);
-}
-static inline D k__noiseS4_Base(const Ctx &c, const D *p) {
-    return smooth4(c, p[0], p[1], p[2], p[3]);
-}
+NIMBREL_ORIENTATIONS(noise, F, fast2, fast3, fast4)
+NIMBREL_ORIENTATIONS(noiseS, S, smooth2, smooth3, smooth4)
+#undef NIMBREL_ORIENTATIONS
 
 // ---- The loop over the points ------------------------------------------
 

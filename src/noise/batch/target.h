@@ -44,6 +44,12 @@ namespace avx512_kernels {
 extern const BatchTarget target;
 }
 #endif
+// The same kernels over portable intrinsics, built only by the native
+// tests and the fuzz targets (kernels_avx512.cpp with
+// NIMBREL_EMULATE_AVX512), to run where AVX-512 is missing.
+namespace avx512_emulated_kernels {
+extern const BatchTarget target;
+}
 
 }  // namespace nimbrel
 
