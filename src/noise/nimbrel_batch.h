@@ -31,6 +31,26 @@
  * nimbrel_batch(fn, env, g, coords, out, n) is the same for a function
  * chosen at run time: coords holds the function's 2, 3 or 4 coordinate
  * arrays in order.
+ *
+ * Derivatives.  Each batch function has a form with "_grad_batch" in
+ * place of "_batch", which also gives the partial derivatives of the
+ * function with respect to each of its coordinates, one array each:
+ *
+ *   noise2_grad_batch(env, g, x, y, out, dx, dy, n);
+ *   noiseS4_XYZBeforeW_grad_batch(env, g, x, y, z, w, out, dx, dy, dz, dw, n);
+ *
+ * out[i] holds the bits the _batch function gives; dx[i] .. the exact
+ * derivatives of the sum of terms that makes that value, computed from the
+ * same terms, and they too are the same bits whatever the kernel.  A point
+ * outside the domain gets +0.0 for the value and every derivative.  The
+ * contract is the _batch functions': only the first n elements are read or
+ * written, and no output may overlap the coordinates or another output.
+ *
+ * nimbrel_batch_grad(fn, env, g, coords, out, grad, n) is the same for a
+ * function chosen at run time, grad holding its 2, 3 or 4 derivative
+ * arrays in the order of the coordinates.  In a process out of memory
+ * before the first batch call could build the kernels' tables, the values
+ * still come from the per-point functions and every derivative is NaN.
  */
 #ifndef NIMBREL_BATCH_H
 #define NIMBREL_BATCH_H
@@ -80,6 +100,8 @@ int nimbrel_batch_dims(NimbrelBatchFn fn);
 
 void nimbrel_batch(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
                    const double *const *coords, double *out, size_t n);
+void nimbrel_batch_grad(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
+                        const double *const *coords, double *out, double *const *grad, size_t n);
 
 const char *nimbrel_simd_select(const char *name);
 const char *nimbrel_simd_name(void);
@@ -145,6 +167,25 @@ void noiseS4_XYZBeforeW_batch(NimbrelEnv *env, NimbrelGradients *grads, const do
 void _noiseS4_Base_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *xs,
                          const double *ys, const double *zs, const double *ws, double *out,
                          size_t n);
+
+/* The forms with derivatives, f_grad_batch for every function f above. */
+#define NIMBREL_GRAD_BATCH_2(f)                                                          \
+    void f##_grad_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,       \
+                        const double *y, double *out, double *dx, double *dy, size_t n);
+#define NIMBREL_GRAD_BATCH_3(f)                                                          \
+    void f##_grad_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,       \
+                        const double *y, const double *z, double *out, double *dx,       \
+                        double *dy, double *dz, size_t n);
+#define NIMBREL_GRAD_BATCH_4(f)                                                          \
+    void f##_grad_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,       \
+                        const double *y, const double *z, const double *w, double *out,  \
+                        double *dx, double *dy, double *dz, double *dw, size_t n);
+#define NIMBREL_GRAD_BATCH_DECLARE(ID, f, dims) NIMBREL_GRAD_BATCH_##dims(f)
+NIMBREL_BATCH_LIST(NIMBREL_GRAD_BATCH_DECLARE)
+#undef NIMBREL_GRAD_BATCH_DECLARE
+#undef NIMBREL_GRAD_BATCH_2
+#undef NIMBREL_GRAD_BATCH_3
+#undef NIMBREL_GRAD_BATCH_4
 
 #ifdef __cplusplus
 }

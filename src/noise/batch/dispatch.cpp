@@ -1,6 +1,7 @@
 #include "../fp_strict.h"
 // dispatch.cpp - the batch functions: the kernel chosen for the processor
 #include <atomic>
+#include <math.h>
 #include <string.h>
 
 #include "../nimbrel.h"
@@ -86,6 +87,20 @@ const int dims_of[NIMBREL_BATCH_COUNT] = {
 #undef NIMBREL_DIMS
 };
 
+void points(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *g, const double *const *coords,
+            double *out, size_t n) {
+    int dims = dims_of[fn];
+    for (size_t i = 0; i < n; i++) {
+        double p[4];
+        for (int d = 0; d < dims; d++) p[d] = coords[d][i];
+        out[i] = point(fn, env, g, p);
+    }
+}
+
+Ctx context(NimbrelEnv *env, NimbrelGradients *g, const FlatTables *tables) {
+    return Ctx{env, g, g->perm, g->permGrad2, g->permGrad3, g->permGrad4, tables};
+}
+
 }  // namespace
 
 }  // namespace nimbrel
@@ -120,16 +135,25 @@ void nimbrel_batch(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
     if ((unsigned)fn >= NIMBREL_BATCH_COUNT || n == 0) return;
     const FlatTables *tables = nimbrel_flat();
     if (!tables) {
-        int dims = dims_of[fn];
-        for (size_t i = 0; i < n; i++) {
-            double p[4];
-            for (int d = 0; d < dims; d++) p[d] = coords[d][i];
-            out[i] = point(fn, env, grads, p);
+        points(fn, env, grads, coords, out, n);
+        return;
+    }
+    target()->kernel[fn](context(env, grads, tables), coords, out, n);
+}
+
+// Without the tables only the values can be had: the derivatives are NaN.
+void nimbrel_batch_grad(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
+                        const double *const *coords, double *out, double *const *grad, size_t n) {
+    if ((unsigned)fn >= NIMBREL_BATCH_COUNT || n == 0) return;
+    const FlatTables *tables = nimbrel_flat();
+    if (!tables) {
+        points(fn, env, grads, coords, out, n);
+        for (int d = 0; d < dims_of[fn]; d++) {
+            for (size_t i = 0; i < n; i++) grad[d][i] = NAN;
         }
         return;
     }
-    Ctx c = {env, grads, grads->perm, grads->permGrad2, grads->permGrad3, grads->permGrad4, tables};
-    target()->kernel[fn](c, coords, out, n);
+    target()->slope[fn](context(env, grads, tables), coords, out, grad, n);
 }
 
 #define NIMBREL_BATCH_2(ID, f)                                                                 \
@@ -152,5 +176,31 @@ void nimbrel_batch(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
     }
 #define NIMBREL_BATCH_DEFINE(ID, f, dims) NIMBREL_BATCH_##dims(ID, f)
 NIMBREL_BATCH_LIST(NIMBREL_BATCH_DEFINE)
+
+#define NIMBREL_GRAD_BATCH_2(ID, f)                                                         \
+    void f##_grad_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,          \
+                        const double *y, double *out, double *dx, double *dy, size_t n) {   \
+        const double *coords[2] = {x, y};                                                   \
+        double *grad[2] = {dx, dy};                                                         \
+        nimbrel_batch_grad(ID, env, grads, coords, out, grad, n);                           \
+    }
+#define NIMBREL_GRAD_BATCH_3(ID, f)                                                         \
+    void f##_grad_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,          \
+                        const double *y, const double *z, double *out, double *dx,          \
+                        double *dy, double *dz, size_t n) {                                 \
+        const double *coords[3] = {x, y, z};                                                \
+        double *grad[3] = {dx, dy, dz};                                                     \
+        nimbrel_batch_grad(ID, env, grads, coords, out, grad, n);                           \
+    }
+#define NIMBREL_GRAD_BATCH_4(ID, f)                                                         \
+    void f##_grad_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,          \
+                        const double *y, const double *z, const double *w, double *out,     \
+                        double *dx, double *dy, double *dz, double *dw, size_t n) {         \
+        const double *coords[4] = {x, y, z, w};                                             \
+        double *grad[4] = {dx, dy, dz, dw};                                                 \
+        nimbrel_batch_grad(ID, env, grads, coords, out, grad, n);                           \
+    }
+#define NIMBREL_GRAD_BATCH_DEFINE(ID, f, dims) NIMBREL_GRAD_BATCH_##dims(ID, f)
+NIMBREL_BATCH_LIST(NIMBREL_GRAD_BATCH_DEFINE)
 
 }  // extern "C"

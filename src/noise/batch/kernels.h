@@ -17,16 +17,14 @@
 // table index stays in range, and its result is replaced by +0.0, the
 // per-point functions' value there.
 //
+// Every kernel is also written for its derivatives, which the same walks
+// compute beside the value, in an order of operations fixed here too, so
+// every kernel gives the same bits for them as well (see Slope below).
+//
 // A term that does not count is added as (dot * +0.0), a zero: the sum
 // starts at +0.0 and a sum of doubles is -0.0 only when both addends are,
-// so adding it leaves the value as it was.
-
-// attn^4 where the kernel reaches the point (attn > 0), else 0.0.
-static inline D falloff(D attn) {
-    D a = keep(attn > D(0.0), attn);
-    D a2 = a * a;
-    return a2 * a2;
-}
+// so adding it leaves the value as it was.  The same holds for the
+// derivatives' sums.
 
 // (base + offset) & 2047, the hash coordinate of a lattice point.
 static inline I hashc(I base, I offset) { return (base + offset) & I(2047); }
@@ -44,25 +42,123 @@ static inline Cell cell(D v) {
 
 // ---- Terms --------------------------------------------------------------
 
-// One lattice point's term in each lane, (offset . gradient) * a4: d holds
-// the lane's offset from the point, h its hash coordinates (each already
-// reduced with & 2047; arrays of four, of which the first dims count), and
-// a4 its kernel weight, zero where the lane's point gets nothing from it.
+// The kernel weight's base: attn where the kernel reaches the point
+// (attn > 0), else 0.0.
+static inline D positive(D attn) { return keep(attn > D(0.0), attn); }
+
+// The gradients of lattice points in each lane, from their hash
+// coordinates h (each already reduced with & 2047; arrays of four, of
+// which the first dims count).
 template <int dims>
-static inline D term(const Ctx &c, const D *d, D a4, const I *h) {
-    D gx, gy, gz, gw, dot;
+static inline void gradient(const Ctx &c, const I *h, D *g) {
     if (dims == 2) {
-        slot_grad2(c.perm, c.g2, h[0], h[1], gx, gy);
-        dot = d[0] * gx + d[1] * gy;
-    } else if (dims == 3) {
-        grad3_at(c.g3, perm_at(c.perm, perm_at(c.perm, h[0]) ^ h[1]) ^ h[2], gx, gy, gz);
-        dot = (d[0] * gx + d[1] * gy) + d[2] * gz;
+        slot_grad2(c.perm, c.g2, h[0], h[1], g[0], g[1]);
     } else {
         I slot = perm_at(c.perm, perm_at(c.perm, perm_at(c.perm, h[0]) ^ h[1]) ^ h[2]) ^ h[3];
-        grad4_at(c.g4, slot, gx, gy, gz, gw);
-        dot = ((d[0] * gx + d[1] * gy) + d[2] * gz) + d[3] * gw;
+        grad4_at(c.g4, slot, g[0], g[1], g[2], g[3]);
     }
-    return dot * a4;
+}
+
+template <int dims, class T>
+static inline T dot(const T *o, const T *g) {
+    T s = o[0] * g[0] + o[1] * g[1];
+    for (int i = 2; i < dims; i++) s = s + o[i] * g[i];
+    return s;
+}
+
+// What a kernel sums, one term per lattice point, (offset . gradient) *
+// attn^4, for one lane (T double) or for all (T D): Value the value alone,
+// Slope the value and its derivatives with respect to the offset ("slope",
+// to keep them apart from the lattice's gradients).  part[0] is the value,
+// part[1 + i] the derivative along axis i.
+//
+// term() is the term of the lattice point whose offset from the lane's
+// point is o and whose gradient is g, where a is the point's attn if its
+// term counts, else 0 (whose term is zero).  Since attn = r^2 - |o|^2, a
+// term's derivative is
+//   attn^4 * gradient - 8 * attn^3 * (o . gradient) * o.
+template <int dims, class T>
+struct Value {
+    enum { parts = 1 };
+    T part[parts];
+    static Value term(const T *o, const T *g, T a) {
+        T a2 = a * a;
+        Value t;
+        t.part[0] = dot<dims>(o, g) * (a2 * a2);
+        return t;
+    }
+};
+
+template <int dims, class T>
+struct Slope {
+    enum { parts = dims + 1 };
+    T part[parts];
+    static Slope term(const T *o, const T *g, T a) {
+        T a2 = a * a, a4 = a2 * a2;
+        T og = dot<dims>(o, g);
+        T m = (og * (a2 * a)) * 8.0;
+        Slope t;
+        t.part[0] = og * a4;
+        for (int i = 0; i < dims; i++) t.part[1 + i] = g[i] * a4 - o[i] * m;
+        return t;
+    }
+};
+
+template <class S>
+static inline S zero() {
+    S s;
+    for (int p = 0; p < S::parts; p++) s.part[p] = 0.0;
+    return s;
+}
+template <class S>
+static inline void add(S &sum, const S &t) {
+    for (int p = 0; p < S::parts; p++) sum.part[p] = sum.part[p] + t.part[p];
+}
+// Every part where m is set, +0.0 elsewhere.
+template <class S>
+static inline S keep(M m, S s) {
+    for (int p = 0; p < S::parts; p++) s.part[p] = keep(m, s.part[p]);
+    return s;
+}
+
+// Adds the lanes of t to sum one after another, from lane 0.
+template <template <int, class> class S, int dims>
+static inline void add_lanes(S<dims, double> &sum, const S<dims, D> &t) {
+    double lane[S<dims, D>::parts][W];
+    for (int p = 0; p < S<dims, D>::parts; p++) storeu(lane[p], t.part[p]);
+    for (int l = 0; l < W; l++) {
+        for (int p = 0; p < S<dims, D>::parts; p++) sum.part[p] = sum.part[p] + lane[p][l];
+    }
+}
+
+// The sums of the W lanes as one.
+template <template <int, class> class S, int dims>
+static inline S<dims, D> from_lanes(const S<dims, double> *sum) {
+    S<dims, D> s;
+    for (int p = 0; p < S<dims, D>::parts; p++) {
+        double v[W];
+        for (int l = 0; l < W; l++) v[l] = sum[l].part[p];
+        s.part[p] = loadu(v);
+    }
+    return s;
+}
+
+// The derivatives carried back through the skew of a core, o = r + k (r_0 +
+// .. + r_{dims-1}) + (a constant), from the offset o to the position r in
+// the cell (which moves one for one with the core's coordinates).  Its
+// matrix is symmetric, so it is its own transpose.  A Value has nothing to
+// carry.
+template <int dims>
+static inline Value<dims, D> unskewed(Value<dims, D> s, double) {
+    return s;
+}
+template <int dims>
+static inline Slope<dims, D> unskewed(Slope<dims, D> s, double k) {
+    D sum = s.part[1] + s.part[2];
+    for (int i = 3; i <= dims; i++) sum = sum + s.part[i];
+    sum = sum * k;
+    for (int i = 1; i <= dims; i++) s.part[i] = s.part[i] + sum;
+    return s;
 }
 
 // The (point, lane) pairs whose term counts, in the order of the points:
@@ -91,7 +187,8 @@ struct LaneI {
 
 // ---- Fast 2D -----------------------------------------------------------
 
-static inline D fast2(const Ctx &c, D xs, D ys) {
+template <template <int, class> class S>
+static inline S<2, D> fast2(const Ctx &c, D xs, D ys) {
     M in = fits(xs) & fits(ys);
     Cell x = cell(keep(in, xs)), y = cell(keep(in, ys));
     D t = (x.rel + y.rel) * -0.211324865405187;
@@ -102,19 +199,19 @@ static inline D fast2(const Ctx &c, D xs, D ys) {
     MI upper_i = imask(upper);
     const FlatTables &f = *c.t;
 
-    D value = 0.0;
+    S<2, D> sum = zero<S<2, D>>();
     for (int k = 0; k < 3; k++) {
-        D d[4], a4;
+        D d[4], g[4];
         I h[4];
         d[0] = select(upper, D(f.f2_dx[k + 1]), D(f.f2_dx[k])) + xi;
         d[1] = select(upper, D(f.f2_dy[k + 1]), D(f.f2_dy[k])) + yi;
         D attn = (0.5 - d[0] * d[0]) - d[1] * d[1];
-        a4 = falloff(attn);
         h[0] = hashc(x.base, select(upper_i, I(f.f2_cx[k + 1]), I(f.f2_cx[k])));
         h[1] = hashc(y.base, select(upper_i, I(f.f2_cy[k + 1]), I(f.f2_cy[k])));
-        value = value + term<2>(c, d, a4, h);
+        gradient<2>(c, h, g);
+        add(sum, S<2, D>::term(d, g, positive(attn)));
     }
-    return keep(in, value);
+    return keep(in, unskewed(sum, -0.211324865405187));
 }
 
 // ---- 3D chains, both variants ------------------------------------------
@@ -122,9 +219,9 @@ static inline D fast2(const Ctx &c, D xs, D ys) {
 // The walk of a chain: node k is visited when the walk's next node is k;
 // a visited node with attn >= 0 contributes and sends the walk to its
 // success link, otherwise the walk goes on to node k + 1.
-template <int n>
-static inline D chain3(const Ctx &c, const FlatChain<n> &chain, double radius, D xr, D yr,
-                       D zr) {
+template <template <int, class> class S, int n>
+static inline S<3, D> chain3(const Ctx &c, const FlatChain<n> &chain, double radius, D xr, D yr,
+                             D zr) {
     M in = fits(xr) & fits(yr) & fits(zr);
     Cell x = cell(keep(in, xr)), y = cell(keep(in, yr)), z = cell(keep(in, zr));
 
@@ -152,27 +249,30 @@ static inline D chain3(const Ctx &c, const FlatChain<n> &chain, double radius, D
     LaneI bx(x.base), by(y.base), bz(z.base);
     LaneI ox(select(imask(ux), I(1), I(0))), oy(select(imask(uy), I(1), I(0))),
         oz(select(imask(uz), I(1), I(0)));
-    double value[W];
-    for (int l = 0; l < W; l++) value[l] = 0.0;
+    S<3, double> sum[W];
+    for (int l = 0; l < W; l++) sum[l] = zero<S<3, double>>();
     for (int j = 0; j < pairs.count; j++) {
         int k = pairs.at[j] / W, l = pairs.at[j] % W;
         int ax = ox.v[l], ay = oy.v[l], az = oz.v[l];
-        double dx = chain.d[k][0][ax] + rx.v[l];
-        double dy = chain.d[k][1][ay] + ry.v[l];
-        double dz = chain.d[k][2][az] + rz.v[l];
+        const double d[3] = {chain.d[k][0][ax] + rx.v[l], chain.d[k][1][ay] + ry.v[l],
+                             chain.d[k][2][az] + rz.v[l]};
         int slot = c.perm[c.perm[hash_coord(bx.v[l], chain.c[k][0][ax])] ^
                           hash_coord(by.v[l], chain.c[k][1][ay])] ^
                    hash_coord(bz.v[l], chain.c[k][2][az]);
-        const Grad3 &g = c.g3[slot];
-        double a2 = attn_of[k][l] * attn_of[k][l], a4 = a2 * a2;
-        value[l] = value[l] + ((dx * g.x + dy * g.y) + dz * g.z) * a4;
+        const double g[3] = {c.g3[slot].x, c.g3[slot].y, c.g3[slot].z};
+        add(sum[l], S<3, double>::term(d, g, attn_of[k][l]));
     }
-    return keep(in, loadu(value));
+    // The chains do not skew: the offsets move with the coordinates.
+    return keep(in, from_lanes(sum));
 }
 
-static inline D fast3(const Ctx &c, D xr, D yr, D zr) { return chain3(c, c.t->f3, 0.5, xr, yr, zr); }
-static inline D smooth3(const Ctx &c, D xr, D yr, D zr) {
-    return chain3(c, c.t->s3, 0.75, xr, yr, zr);
+template <template <int, class> class S>
+static inline S<3, D> fast3(const Ctx &c, D xr, D yr, D zr) {
+    return chain3<S>(c, c.t->f3, 0.5, xr, yr, zr);
+}
+template <template <int, class> class S>
+static inline S<3, D> smooth3(const Ctx &c, D xr, D yr, D zr) {
+    return chain3<S>(c, c.t->s3, 0.75, xr, yr, zr);
 }
 
 // ---- Fast 4D -----------------------------------------------------------
@@ -221,7 +321,8 @@ static inline D next_code(const D r[4], D q) {
                                 select(is3 & (r[3] >= q), D(8.0), D(0.0)))));
 }
 
-static inline D fast4(const Ctx &c, D xs, D ys, D zs, D ws) {
+template <template <int, class> class S>
+static inline S<4, D> fast4(const Ctx &c, D xs, D ys, D zs, D ws) {
     M in = fits(xs) & fits(ys) & fits(zs) & fits(ws);
     Cell cx = cell(keep(in, xs)), cy = cell(keep(in, ys)), cz = cell(keep(in, zs)),
          cw = cell(keep(in, ws));
@@ -281,23 +382,25 @@ static inline D fast4(const Ctx &c, D xs, D ys, D zs, D ws) {
         code = next_code(r, u * -3.2360679774997942 + 1.0);
     }
 
-    double value[W];
-    for (int l = 0; l < W; l++) value[l] = 0.0;
+    S<4, double> sum[W];
+    for (int l = 0; l < W; l++) sum[l] = zero<S<4, double>>();
     for (int j = 0; j < pairs.count; j++) {
         int k = pairs.at[j] / W, l = pairs.at[j] % W;
         int slot = c.perm[c.perm[c.perm[h_of[k][0][l]] ^ h_of[k][1][l]] ^ h_of[k][2][l]] ^
                    h_of[k][3][l];
-        const Grad4 &g = c.g4[slot];
-        double a2 = attn_of[k][l] * attn_of[k][l], a4 = a2 * a2;
-        value[l] = value[l] + (((d_of[k][0][l] * g.x + d_of[k][1][l] * g.y) + d_of[k][2][l] * g.z) +
-                               d_of[k][3][l] * g.w) * a4;
+        const Grad4 &gr = c.g4[slot];
+        const double d[4] = {d_of[k][0][l], d_of[k][1][l], d_of[k][2][l], d_of[k][3][l]};
+        const double g[4] = {gr.x, gr.y, gr.z, gr.w};
+        add(sum[l], S<4, double>::term(d, g, attn_of[k][l]));
     }
-    return keep(in, loadu(value));
+    // Each offset is r + u plus a constant, u = 0.309.. (r_0 + .. + r_3).
+    return keep(in, unskewed(from_lanes(sum), 0.309016994374947));
 }
 
 // ---- Smooth 2D ---------------------------------------------------------
 
-static inline D smooth2(const Ctx &c, D xs, D ys) {
+template <template <int, class> class S>
+static inline S<2, D> smooth2(const Ctx &c, D xs, D ys) {
     M in = fits(xs) & fits(ys);
     Cell x = cell(keep(in, xs)), y = cell(keep(in, ys));
 
@@ -313,22 +416,22 @@ static inline D smooth2(const Ctx &c, D xs, D ys) {
     D dx0 = x.rel + t, dy0 = y.rel + t;
     const FlatTables &f = *c.t;
 
-    D value = 0.0;
+    S<2, D> sum = zero<S<2, D>>();
     for (int k = 0; k < 4; k++) {
         // Entries 0 and 1 are the same in every region.
-        D d[4], a4;
+        D d[4], g[4];
         I h[4];
         d[0] = (k < 2 ? D(f.s2_dx[k][0]) : table_d(f.s2_dx[k], region)) + dx0;
         d[1] = (k < 2 ? D(f.s2_dy[k][0]) : table_d(f.s2_dy[k], region)) + dy0;
         I cx = k < 2 ? I(f.s2_cx[k][0]) : table_i(f.s2_cx[k], region);
         I cy = k < 2 ? I(f.s2_cy[k][0]) : table_i(f.s2_cy[k], region);
         D attn = (0.6666666666666666 - d[0] * d[0]) - d[1] * d[1];
-        a4 = falloff(attn);
         h[0] = hashc(x.base, cx);
         h[1] = hashc(y.base, cy);
-        value = value + term<2>(c, d, a4, h);
+        gradient<2>(c, h, g);
+        add(sum, S<2, D>::term(d, g, positive(attn)));
     }
-    return keep(in, value);
+    return keep(in, unskewed(sum, -0.211324865405187));
 }
 
 // ---- Smooth 4D ---------------------------------------------------------
@@ -336,7 +439,8 @@ static inline D smooth2(const Ctx &c, D xs, D ys) {
 // The points' lists differ in length and content, so the lanes here run
 // along one point's list instead, W entries at a time: the codes are read
 // as one vector, and the terms are added in list order.
-static inline D smooth4(const Ctx &c, D xs, D ys, D zs, D ws) {
+template <template <int, class> class S>
+static inline S<4, D> smooth4(const Ctx &c, D xs, D ys, D zs, D ws) {
     // The region index floors four times each coordinate.
     M in = fits(xs * 4.0) & fits(ys * 4.0) & fits(zs * 4.0) & fits(ws * 4.0);
     xs = keep(in, xs);
@@ -354,12 +458,12 @@ static inline D smooth4(const Ctx &c, D xs, D ys, D zs, D ws) {
     LaneI start(table_i(f.s4_start, region)), count(table_i(f.s4_count, region));
 
     D entry = lane_index();
-    double value[W];
+    S<4, double> sum[W];
     for (int l = 0; l < W; l++) {
         const int32_t *codes = f.s4_code + start.v[l];
         D x = rx.v[l], y = ry.v[l], z = rz.v[l], w = rw.v[l];
         I hx = bx.v[l], hy = by.v[l], hz = bz.v[l], hw = bw.v[l];
-        double v = 0.0;
+        sum[l] = zero<S<4, double>>();
         for (int i = 0; i < count.v[l]; i += W) {
             // Entries past the list's end (the table has W spare codes at
             // its end) count for nothing.
@@ -367,7 +471,7 @@ static inline D smooth4(const Ctx &c, D xs, D ys, D zs, D ws) {
             I code = loadu_i(codes + i);
             I a = (code & I(3)) - I(1), b = ((code >> 2) & I(3)) - I(1),
               cc = ((code >> 4) & I(3)) - I(1), dd = (code >> 6) - I(1);
-            D d[4];
+            D d[4], g[4];
             NIMBREL_S4_VERTEX(D, to_d(a), to_d(b), to_d(cc), to_d(dd), d[0], d[1], d[2], d[3]);
             d[0] = d[0] + x;
             d[1] = d[1] + y;
@@ -375,73 +479,123 @@ static inline D smooth4(const Ctx &c, D xs, D ys, D zs, D ws) {
             d[3] = d[3] + w;
             D attn = (((0.8 - d[0] * d[0]) - d[1] * d[1]) - d[2] * d[2]) - d[3] * d[3];
             I h[4] = {hashc(hx, a), hashc(hy, b), hashc(hz, cc), hashc(hw, dd)};
-            double terms[W];
-            storeu(terms, term<4>(c, d, falloff(keep(listed, attn)), h));
-            for (int k = 0; k < W; k++) v = v + terms[k];
+            gradient<4>(c, h, g);
+            add_lanes(sum[l], S<4, D>::term(d, g, positive(keep(listed, attn))));
         }
-        value[l] = v;
     }
-    return keep(in, loadu(value));
+    return keep(in, unskewed(from_lanes(sum), -0.138196601125011));
 }
 
 // ---- Orientations ------------------------------------------------------
 
-// One kernel per function of NIMBREL_BATCH_LIST, named k_<function>: the
-// orientation's map, then the core.  P is the variant's prefix (noise or
-// noiseS) and V its letter for the 4D maps' constants (F or S).
+// A Slope's derivatives carried back through an orientation's map:
+// back(g) turns those by the map's outputs into those by its inputs (see
+// nimbrel_maps_back.h).  A Value has none.
+template <void (*back)(D *), int dims>
+static inline Value<dims, D> carried(Value<dims, D> s) {
+    return s;
+}
+template <void (*back)(D *), int dims>
+static inline Slope<dims, D> carried(Slope<dims, D> s) {
+    back(s.part + 1);
+    return s;
+}
+
+static inline void back2(D *g) { NIMBREL_MAP2_BACK(D, g[0], g[1], g[0], g[1]); }
+static inline void back2_XBeforeY(D *g) { NIMBREL_MAP2_XBEFOREY_BACK(D, g[0], g[1], g[0], g[1]); }
+static inline void back3_Classic(D *g) {
+    NIMBREL_MAP3_CLASSIC_BACK(D, g[0], g[1], g[2], g[0], g[1], g[2]);
+}
+static inline void back3_XYBeforeZ(D *g) {
+    NIMBREL_MAP3_PLANE_BACK(D, g[0], g[1], g[2], g[0], g[1], g[2]);
+}
+static inline void back3_XZBeforeY(D *g) {
+    NIMBREL_MAP3_PLANE_BACK(D, g[0], g[2], g[1], g[0], g[2], g[1]);
+}
+
+// One kernel per function of NIMBREL_BATCH_LIST, named k_<function>, for
+// either sum S: the orientation's map, the core, and the map carried back.
+// P is the variant's prefix (noise or noiseS) and V its letter for the 4D
+// maps' constants (F or S); the 4D maps carried back are the variant's.
 #define NIMBREL_ORIENTATIONS(P, V, core2, core3, core4)                                       \
-    static inline D k_##P##2(const Ctx &c, const D *p) {                                      \
+    static inline void back_##P##4_Classic(D *g) {                                            \
+        NIMBREL_MAP4_CLASSIC_BACK(D, NIMBREL_##V##4_CLASSIC, g[0], g[1], g[2], g[3], g[0], g[1],\
+                                  g[2], g[3]);                                                \
+    }                                                                                         \
+    static inline void back_##P##4_XYBeforeZW(D *g) {                                         \
+        NIMBREL_MAP4_PLANE_BACK(D, V, g[0], g[1], g[2], g[3], g[0], g[1], g[2], g[3]);        \
+    }                                                                                         \
+    static inline void back_##P##4_XZBeforeYW(D *g) {                                         \
+        NIMBREL_MAP4_PLANE_BACK(D, V, g[0], g[2], g[1], g[3], g[0], g[2], g[1], g[3]);        \
+    }                                                                                         \
+    static inline void back_##P##4_XYZBeforeW(D *g) {                                         \
+        NIMBREL_MAP4_XYZBEFOREW_BACK(D, V, g[0], g[1], g[2], g[3], g[0], g[1], g[2], g[3]);   \
+    }                                                                                         \
+    template <template <int, class> class S>                                                  \
+    static inline S<2, D> k_##P##2(const Ctx &c, const D *p) {                                \
         D xs, ys;                                                                             \
         NIMBREL_MAP2(D, p[0], p[1], xs, ys);                                                  \
-        return core2(c, xs, ys);                                                              \
+        return carried<back2>(core2<S>(c, xs, ys));                                           \
     }                                                                                         \
-    static inline D k_##P##2_XBeforeY(const Ctx &c, const D *p) {                             \
+    template <template <int, class> class S>                                                  \
+    static inline S<2, D> k_##P##2_XBeforeY(const Ctx &c, const D *p) {                       \
         D xs, ys;                                                                             \
         NIMBREL_MAP2_XBEFOREY(D, p[0], p[1], xs, ys);                                         \
-        return core2(c, xs, ys);                                                              \
+        return carried<back2_XBeforeY>(core2<S>(c, xs, ys));                                  \
     }                                                                                         \
-    static inline D k__##P##2_Base(const Ctx &c, const D *p) { return core2(c, p[0], p[1]); } \
-    static inline D k_##P##3_Classic(const Ctx &c, const D *p) {                              \
+    template <template <int, class> class S>                                                  \
+    static inline S<2, D> k__##P##2_Base(const Ctx &c, const D *p) {                          \
+        return core2<S>(c, p[0], p[1]);                                                       \
+    }                                                                                         \
+    template <template <int, class> class S>                                                  \
+    static inline S<3, D> k_##P##3_Classic(const Ctx &c, const D *p) {                        \
         D xr, yr, zr;                                                                         \
         NIMBREL_MAP3_CLASSIC(D, p[0], p[1], p[2], xr, yr, zr);                                \
-        return core3(c, xr, yr, zr);                                                          \
+        return carried<back3_Classic>(core3<S>(c, xr, yr, zr));                               \
     }                                                                                         \
-    static inline D k_##P##3_XYBeforeZ(const Ctx &c, const D *p) {                            \
+    template <template <int, class> class S>                                                  \
+    static inline S<3, D> k_##P##3_XYBeforeZ(const Ctx &c, const D *p) {                      \
         D xr, yr, zr;                                                                         \
         NIMBREL_MAP3_PLANE(D, p[0], p[1], p[2], xr, yr, zr);                                  \
-        return core3(c, xr, yr, zr);                                                          \
+        return carried<back3_XYBeforeZ>(core3<S>(c, xr, yr, zr));                             \
     }                                                                                         \
-    static inline D k_##P##3_XZBeforeY(const Ctx &c, const D *p) {                            \
+    template <template <int, class> class S>                                                  \
+    static inline S<3, D> k_##P##3_XZBeforeY(const Ctx &c, const D *p) {                      \
         D xr, yr, zr;                                                                         \
         NIMBREL_MAP3_PLANE(D, p[0], p[2], p[1], xr, zr, yr);                                  \
-        return core3(c, xr, yr, zr);                                                          \
+        return carried<back3_XZBeforeY>(core3<S>(c, xr, yr, zr));                             \
     }                                                                                         \
-    static inline D k__##P##3_BCC(const Ctx &c, const D *p) {                                 \
-        return core3(c, p[0], p[1], p[2]);                                                    \
+    template <template <int, class> class S>                                                  \
+    static inline S<3, D> k__##P##3_BCC(const Ctx &c, const D *p) {                           \
+        return core3<S>(c, p[0], p[1], p[2]);                                                 \
     }                                                                                         \
-    static inline D k_##P##4_Classic(const Ctx &c, const D *p) {                              \
+    template <template <int, class> class S>                                                  \
+    static inline S<4, D> k_##P##4_Classic(const Ctx &c, const D *p) {                        \
         D xs, ys, zs, ws;                                                                     \
-        NIMBREL_MAP4_CLASSIC(D, NIMBREL_##V##4_CLASSIC, p[0], p[1], p[2], p[3], xs, ys, zs,  \
-                             ws);                                                             \
-        return core4(c, xs, ys, zs, ws);                                                      \
+        NIMBREL_MAP4_CLASSIC(D, NIMBREL_##V##4_CLASSIC, p[0], p[1], p[2], p[3], xs, ys, zs, ws);\
+        return carried<back_##P##4_Classic>(core4<S>(c, xs, ys, zs, ws));                     \
     }                                                                                         \
-    static inline D k_##P##4_XYBeforeZW(const Ctx &c, const D *p) {                           \
+    template <template <int, class> class S>                                                  \
+    static inline S<4, D> k_##P##4_XYBeforeZW(const Ctx &c, const D *p) {                     \
         D xs, ys, zs, ws;                                                                     \
-        NIMBREL_MAP4_PLANE(D, V, p[0], p[1], p[2], p[3], xs, ys, zs, ws);                    \
-        return core4(c, xs, ys, zs, ws);                                                      \
+        NIMBREL_MAP4_PLANE(D, V, p[0], p[1], p[2], p[3], xs, ys, zs, ws);                     \
+        return carried<back_##P##4_XYBeforeZW>(core4<S>(c, xs, ys, zs, ws));                  \
     }                                                                                         \
-    static inline D k_##P##4_XZBeforeYW(const Ctx &c, const D *p) {                           \
+    template <template <int, class> class S>                                                  \
+    static inline S<4, D> k_##P##4_XZBeforeYW(const Ctx &c, const D *p) {                     \
         D xs, ys, zs, ws;                                                                     \
-        NIMBREL_MAP4_PLANE(D, V, p[0], p[2], p[1], p[3], xs, zs, ys, ws);                    \
-        return core4(c, xs, ys, zs, ws);                                                      \
+        NIMBREL_MAP4_PLANE(D, V, p[0], p[2], p[1], p[3], xs, zs, ys, ws);                     \
+        return carried<back_##P##4_XZBeforeYW>(core4<S>(c, xs, ys, zs, ws));                  \
     }                                                                                         \
-    static inline D k_##P##4_XYZBeforeW(const Ctx &c, const D *p) {                           \
+    template <template <int, class> class S>                                                  \
+    static inline S<4, D> k_##P##4_XYZBeforeW(const Ctx &c, const D *p) {                     \
         D xs, ys, zs, ws;                                                                     \
-        NIMBREL_MAP4_XYZBEFOREW(D, V, p[0], p[1], p[2], p[3], xs, ys, zs, ws);               \
-        return core4(c, xs, ys, zs, ws);                                                      \
+        NIMBREL_MAP4_XYZBEFOREW(D, V, p[0], p[1], p[2], p[3], xs, ys, zs, ws);                \
+        return carried<back_##P##4_XYZBeforeW>(core4<S>(c, xs, ys, zs, ws));                  \
     }                                                                                         \
-    static inline D k__##P##4_Base(const Ctx &c, const D *p) {                                \
-        return core4(c, p[0], p[1], p[2], p[3]);                                              \
+    template <template <int, class> class S>                                                  \
+    static inline S<4, D> k__##P##4_Base(const Ctx &c, const D *p) {                          \
+        return core4<S>(c, p[0], p[1], p[2], p[3]);                                           \
     }
 
 NIMBREL_ORIENTATIONS(noise, F, fast2, fast3, fast4)
@@ -452,13 +606,15 @@ NIMBREL_ORIENTATIONS(noiseS, S, smooth2, smooth3, smooth4)
 
 // W points at a time; the last few, fewer than W, are copied into a full
 // vector so that nothing is read or written past either array's end.
-template <int dims, D (*F)(const Ctx &, const D *)>
-static void run(const Ctx &c, const double *const *coords, double *out, size_t n) {
+// Part p of each point's sum goes to to[p].
+template <int dims, class S, S (*F)(const Ctx &, const D *)>
+static void run_parts(const Ctx &c, const double *const *coords, double *const *to, size_t n) {
     D p[dims];
     size_t i = 0;
     for (; i + W <= n; i += W) {
         for (int d = 0; d < dims; d++) p[d] = loadu(coords[d] + i);
-        storeu(out + i, F(c, p));
+        S s = F(c, p);
+        for (int k = 0; k < S::parts; k++) storeu(to[k] + i, s.part[k]);
     }
     if (i < n) {
         size_t rest = n - i;
@@ -467,10 +623,29 @@ static void run(const Ctx &c, const double *const *coords, double *out, size_t n
             memcpy(in[d], coords[d] + i, rest * sizeof(double));
             p[d] = loadu(in[d]);
         }
-        storeu(result, F(c, p));
-        memcpy(out + i, result, rest * sizeof(double));
+        S s = F(c, p);
+        for (int k = 0; k < S::parts; k++) {
+            storeu(result, s.part[k]);
+            memcpy(to[k] + i, result, rest * sizeof(double));
+        }
     }
 }
 
-// The entry of function fn in a target's table (see kernels_<target>.cpp).
-#define NIMBREL_KERNEL_ENTRY(ID, fn, dims) &run<dims, k_##fn>,
+template <int dims, Value<dims, D> (*F)(const Ctx &, const D *)>
+static void run(const Ctx &c, const double *const *coords, double *out, size_t n) {
+    double *const to[1] = {out};
+    run_parts<dims, Value<dims, D>, F>(c, coords, to, n);
+}
+
+// The value into out and its derivative by coordinate d into grad[d].
+template <int dims, Slope<dims, D> (*F)(const Ctx &, const D *)>
+static void run_slope(const Ctx &c, const double *const *coords, double *out,
+                      double *const *grad, size_t n) {
+    double *to[dims + 1] = {out};
+    for (int d = 0; d < dims; d++) to[1 + d] = grad[d];
+    run_parts<dims, Slope<dims, D>, F>(c, coords, to, n);
+}
+
+// The entries of function fn in a target's tables (see kernels_<target>.cpp).
+#define NIMBREL_KERNEL_ENTRY(ID, fn, dims) &run<dims, k_##fn<Value>>,
+#define NIMBREL_SLOPE_ENTRY(ID, fn, dims) &run_slope<dims, k_##fn<Slope>>,

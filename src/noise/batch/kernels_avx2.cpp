@@ -10,6 +10,7 @@
 #include "../nimbrel_inline.h"
 #include "../nimbrel_lattice.h"
 #include "../nimbrel_maps.h"
+#include "../nimbrel_maps_back.h"
 #include "target.h"
 
 #ifdef NIMBREL_X86_KERNELS
@@ -28,7 +29,8 @@ namespace avx2_kernels {
 #include "lanes_avx2.h"
 #include "kernels.h"
 
-extern const BatchTarget target = {"avx2", {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)}};
+extern const BatchTarget target = {"avx2", {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)},
+                                   {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)}};
 
 }  // namespace avx2_kernels
 }  // namespace nimbrel

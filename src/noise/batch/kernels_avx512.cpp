@@ -15,6 +15,7 @@
 #include "../nimbrel_inline.h"
 #include "../nimbrel_lattice.h"
 #include "../nimbrel_maps.h"
+#include "../nimbrel_maps_back.h"
 #include "target.h"
 
 #ifdef NIMBREL_X86_KERNELS
@@ -42,7 +43,9 @@ namespace NIMBREL_AVX512_NAMESPACE {
 #include "lanes_avx512.h"
 #include "kernels.h"
 
-extern const BatchTarget target = {NIMBREL_TARGET_NAME, {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)}};
+extern const BatchTarget target = {NIMBREL_TARGET_NAME,
+                                   {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)},
+                                   {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)}};
 
 }  // namespace NIMBREL_AVX512_NAMESPACE
 }  // namespace nimbrel

@@ -22,11 +22,15 @@ struct Ctx {
 };
 
 using BatchKernel = void (*)(const Ctx &c, const double *const *coords, double *out, size_t n);
+using SlopeKernel = void (*)(const Ctx &c, const double *const *coords, double *out,
+                             double *const *grad, size_t n);
 
-// One kernel per function of NIMBREL_BATCH_LIST, in its order.
+// Two kernels per function of NIMBREL_BATCH_LIST, in its order: one for
+// the value, one for the value and its derivatives.
 struct BatchTarget {
     const char *name;
     BatchKernel kernel[NIMBREL_BATCH_COUNT];
+    SlopeKernel slope[NIMBREL_BATCH_COUNT];
 };
 
 // Each kernels_<target>.cpp defines its target in a namespace of its own,
