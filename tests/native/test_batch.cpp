@@ -10,90 +10,33 @@
 // NIMBREL_TEST_POINTS sets the number of random points per function and
 // kernel (default 2000000); the sanitizer and valgrind runs use fewer.
 // NIMBREL_EXPECT_KERNEL, when set, is the kernel "auto" must pick here.
-#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
-#include <string>
 #include <vector>
 
-#include "batch/target.h"
 #include "check.h"
+#include "each_kernel.h"
 #include "nimbrel_batch.h"
 #include "point_functions.h"
+#include "sample_points.h"
 
 namespace {
 
+using kernels::each_kernel;
+using kernels::Kernel;
 using points::Function;
 using points::functions;
-
-const char *const kernels[] = {"scalar", "avx2", "avx512"};
-
-// A fixed 64-bit generator, so every run tests the same points.
-struct Random {
-    uint64_t s;
-    uint64_t next() {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return s ^ (s >> 29);
-    }
-    double unit() { return (double)(next() >> 11) / 9007199254740992.0; }
-};
-
-// Values where a wrong floor, octant, region or mask would show first.
-std::vector<double> edge_values() {
-    const double inf = std::numeric_limits<double>::infinity();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::vector<double> v = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 0.25, 0.75, 2.0, -3.0,
-                             0x1p-53, -0x1p-53, 1.0 - 0x1p-53, 0.5 - 0x1p-54, -1e-20,
-                             5e-324, -5e-324, 2.2250738585072014e-308,
-                             2147483647.0, 2147483648.0, -2147483648.0, -2147483649.0,
-                             2147483647.5, 536870911.75, 536870912.0, -536870912.25,
-                             1e9, -1e9, 1e300, -1e300, 1e308, inf, -inf, nan,
-                             2047.5, 2048.0, -2048.25, 0.3333333333333333, 1.3, -2.7};
-    return v;
-}
-
-// A coordinate: mostly ordinary values, and now and then one of a wide
-// range of magnitudes or an edge value, so that lanes inside and outside
-// the domain share vectors.
-double coordinate(Random &r, const std::vector<double> &edges) {
-    uint64_t pick = r.next() % 16;
-    if (pick < 10) return (r.unit() * 2.0 - 1.0) * 500.0;
-    if (pick < 12) return std::floor((r.unit() * 2.0 - 1.0) * 8.0) * 0.5;
-    if (pick < 14) return edges[r.next() % edges.size()];
-    uint64_t u = r.next();
-    double x;
-    std::memcpy(&x, &u, sizeof x);
-    return x;
-}
-
-int points_per_function() {
-    const char *s = std::getenv("NIMBREL_TEST_POINTS");
-    return s ? std::atoi(s) : 2000000;
-}
-
-// Runs a batch function through the kernel under test: the one selected,
-// or the emulated avx512 kernels when `emulated` is set.
-struct Kernel {
-    const char *name;
-    bool emulated;
-    void run(NimbrelBatchFn fn, check::Space &sp, const double *const *coords, double *out,
-             size_t n) const {
-#ifdef NIMBREL_TEST_EMULATED_AVX512
-        if (emulated) {
-            nimbrel::Ctx c = {sp.env, sp.g, sp.g->perm, sp.g->permGrad2, sp.g->permGrad3, sp.g->permGrad4,
-                              nimbrel::nimbrel_flat()};
-            nimbrel::avx512_emulated_kernels::target.kernel[fn](c, coords, out, n);
-            return;
-        }
-#endif
-        nimbrel_batch(fn, sp.env, sp.g, coords, out, n);
-    }
-};
+using sample::edge_points;
+using sample::edge_values;
+using sample::Points;
+using sample::points_per_function;
+using sample::random_points;
+using sample::Random;
 
 // Compares the batch function with the per-point one on the given points
 // (coordinate d of point i at coords[d][i]); reports the first mismatch.
-void compare(const Function &f, check::Space &sp, const std::vector<std::vector<double>> &coords,
+void compare(const Function &f, check::Space &sp, const Points &coords,
              const Kernel &kernel, const char *what) {
     size_t n = coords[0].size();
     std::vector<double> out(n);
@@ -113,24 +56,6 @@ void compare(const Function &f, check::Space &sp, const std::vector<std::vector<
             return;
         }
     }
-}
-
-// Runs body(kernel) once per kernel the processor can run, each selected
-// in turn, then with the emulated avx512 kernels where the processor
-// cannot run the real ones; "auto" is selected again afterwards.
-template <typename Body>
-void each_kernel(Body body) {
-    std::string last;
-    for (const char *k : kernels) {
-        const char *selected = nimbrel_simd_select(k);
-        if (last == selected) continue;
-        last = selected;
-        body(Kernel{selected, false});
-    }
-#ifdef NIMBREL_TEST_EMULATED_AVX512
-    if (last != "avx512") body(Kernel{"avx512 (emulated)", true});
-#endif
-    nimbrel_simd_select("auto");
 }
 
 }  // namespace
@@ -161,10 +86,7 @@ TEST(batch_random_points_match_per_point) {
         for (const Function &f : functions) {
             if (f.smooth != (bool)smooth) continue;
             Random r{(uint64_t)f.id * 7919u + 1u};
-            std::vector<std::vector<double>> coords(f.dims, std::vector<double>(n));
-            for (int i = 0; i < n; i++) {
-                for (int d = 0; d < f.dims; d++) coords[d][i] = coordinate(r, edges);
-            }
+            Points coords = random_points(f.dims, n, r, edges);
             each_kernel([&](const Kernel &k) { compare(f, sp, coords, k, "random points"); });
         }
     }
@@ -172,24 +94,12 @@ TEST(batch_random_points_match_per_point) {
 
 TEST(batch_edge_values_match_per_point) {
     const std::vector<double> edges = edge_values();
-    size_t m = edges.size();
     for (int smooth = 0; smooth < 2; smooth++) {
         check::Space sp(smooth, 0);
         for (const Function &f : functions) {
             if (f.smooth != (bool)smooth) continue;
-            // Every pair of edge values on two axes, with the others drawn
-            // from the table too.
             Random r{(uint64_t)f.id + 77u};
-            std::vector<std::vector<double>> coords(f.dims);
-            for (int rep = 0; rep < (f.dims == 2 ? 1 : 4); rep++) {
-                for (size_t i = 0; i < m; i++) {
-                    for (size_t j = 0; j < m; j++) {
-                        coords[0].push_back(edges[i]);
-                        coords[1].push_back(edges[j]);
-                        for (int d = 2; d < f.dims; d++) coords[d].push_back(edges[r.next() % m]);
-                    }
-                }
-            }
+            Points coords = edge_points(f.dims, f.dims == 2 ? 1 : 4, r, edges);
             each_kernel([&](const Kernel &k) { compare(f, sp, coords, k, "edge values"); });
         }
     }
