@@ -22,7 +22,10 @@
 //     every lane of a short array: the point at one lane, the others
 //     derived from it, the array's length not always a multiple of the
 //     kernel's lanes.  The first byte's next three bits give the point's
-//     lane, its top three the number of lanes after it.
+//     lane, its top three the number of lanes after it;
+//   - through its batch function with derivatives, with every kernel, gives
+//     the same value bits at every lane, and derivatives that are the same
+//     bits with every kernel, +0.0 outside the domain and finite inside.
 // A _fastFloor input is any number of doubles: each must give the exact
 // floor inside the int32_t range and saturate outside it and for NaN.
 #include <cmath>
@@ -157,34 +160,65 @@ void derive(const double *p, int dims, int j, double *q) {
     }
 }
 
-// Runs f's batch function over the n points of coords with each kernel
-// and compares every lane with the per-point values `expected`.
+// One kernel's results at n points: the batch function's values, and the
+// values and derivatives d[0 ..] of its form with derivatives.
+struct Batch {
+    std::vector<double> out, value;
+    std::vector<std::vector<double>> grad;
+    double *d[4] = {};
+    Batch(int dims, size_t n) : out(n), value(n), grad(dims, std::vector<double>(n)) {
+        for (int k = 0; k < dims; k++) d[k] = grad[k].data();
+    }
+};
+
+// Runs f's batch functions over the n points of coords with each kernel
+// and compares every lane's values with the per-point values `expected`
+// and its derivatives with the first kernel's; inside[i] tells whether
+// point i is inside the domain.
 void check_batch(const Fn &f, NimbrelEnv *env, NimbrelGradients *g,
-                 const std::vector<std::vector<double>> &coords, const std::vector<double> &expected) {
+                 const std::vector<std::vector<double>> &coords,
+                 const std::vector<double> &expected, const std::vector<bool> &inside) {
     size_t n = expected.size();
     const double *c[4] = {};
     for (int d = 0; d < f.dims; d++) c[d] = coords[d].data();
-    auto compare = [&](const std::string &kernel, const std::vector<double> &out) {
+    std::vector<std::vector<double>> first;
+    auto compare = [&](const std::string &kernel, const Batch &b) {
+        if (first.empty()) first = b.grad;
         for (size_t i = 0; i < n; i++) {
-            if (bits(out[i]) == bits(expected[i])) continue;
             double p[4];
             for (int d = 0; d < f.dims; d++) p[d] = coords[d][i];
-            std::string what = "the " + kernel + " kernel differs from the per-point function at lane " +
-                               std::to_string(i) + " of " + std::to_string(n);
-            fail(what.c_str(), f, p, out[i], expected[i]);
+            auto lane_fail = [&](const std::string &what, double got, double want) {
+                std::string at = " at lane " + std::to_string(i) + " of " + std::to_string(n);
+                fail(("the " + kernel + " kernel's " + what + at).c_str(), f, p, got, want);
+            };
+            if (bits(b.out[i]) != bits(expected[i]))
+                lane_fail("value differs from the per-point function's", b.out[i], expected[i]);
+            if (bits(b.value[i]) != bits(expected[i]))
+                lane_fail("value with derivatives differs", b.value[i], expected[i]);
+            for (int d = 0; d < f.dims; d++) {
+                double got = b.grad[d][i];
+                std::string axis = "derivative " + std::to_string(d);
+                if (bits(got) != bits(first[d][i])) lane_fail(axis + " differs", got, first[d][i]);
+                if (!inside[i] && bits(got) != bits(0.0))
+                    lane_fail(axis + " outside the domain is not 0.0", got, 0.0);
+                if (inside[i] && !std::isfinite(got))
+                    lane_fail(axis + " inside the domain is not finite", got, 0.0);
+            }
         }
     };
     for (const std::string &kernel : kernels) {
-        std::vector<double> out(n);
+        Batch b(f.dims, n);
         nimbrel_simd_select(kernel.c_str());
-        nimbrel_batch(f.batch, env, g, c, out.data(), n);
-        compare(kernel, out);
+        nimbrel_batch(f.batch, env, g, c, b.out.data(), n);
+        nimbrel_batch_grad(f.batch, env, g, c, b.value.data(), b.d, n);
+        compare(kernel, b);
     }
 #ifdef FUZZ_EMULATED_AVX512
-    std::vector<double> out(n);
+    Batch b(f.dims, n);
     nimbrel::Ctx ctx = {env, g, g->perm, g->permGrad2, g->permGrad3, g->permGrad4, flat};
-    nimbrel::avx512_emulated_kernels::target.kernel[f.batch](ctx, c, out.data(), n);
-    compare("emulated avx512", out);
+    nimbrel::avx512_emulated_kernels::target.kernel[f.batch](ctx, c, b.out.data(), n);
+    nimbrel::avx512_emulated_kernels::target.slope[f.batch](ctx, c, b.value.data(), b.d, n);
+    compare("emulated avx512", b);
 #endif
 }
 
@@ -270,10 +304,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     for (int k = 0; k < group->count; k++) {
         const Fn &f = group->fns[k];
+        auto in_domain = [&](const double *q) {
+            double m[4];
+            f.map(q, m);
+            bool in = true;
+            for (int i = 0; i < f.dims; i++) in = in && floor_fits(m[i] * scale);
+            return in;
+        };
         double m[4];
         f.map(p, m);
-        bool inside = true;
-        for (int i = 0; i < f.dims; i++) inside = inside && floor_fits(m[i] * scale);
+        bool inside = in_domain(p);
 
         double v = f.eval(env, g, p);
         double w = f.plain(plain.env, plain.g[seed], p);
@@ -286,12 +326,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
 
         std::vector<double> expected(lanes);
+        std::vector<bool> lane_inside(lanes);
         for (size_t j = 0; j < lanes; j++) {
             double q[4];
             for (int d = 0; d < f.dims; d++) q[d] = coords[d][j];
             expected[j] = (int)j == lane ? v : f.eval(env, g, q);
+            lane_inside[j] = in_domain(q);
         }
-        check_batch(f, env, g, coords, expected);
+        check_batch(f, env, g, coords, expected, lane_inside);
     }
     return 0;
 }
