@@ -102,6 +102,13 @@ check_positive <- function(x, arg) {
   as.double(x)
 }
 
+check_finite <- function(x, arg) {
+  if (!(is.numeric(x) && length(x) == 1L && is.finite(x))) {
+    stop(sprintf("`%s` must be a single finite number.", arg), call. = FALSE)
+  }
+  as.double(x)
+}
+
 check_non_negative <- function(x, arg) {
   if (!(is.numeric(x) && length(x) == 1L && is.finite(x) && x >= 0)) {
     stop(sprintf("`%s` must be a single non-negative finite number.", arg), call. = FALSE)
@@ -139,8 +146,10 @@ max_octaves <- function(lacunarity, gain) {
   1 + floor(960 / steepest)
 }
 
-# The largest factor by which an octave scales the coordinates.
+# The largest factor by which an octave scales the coordinates; 1 for the
+# plain noise (NULL options).
 largest_scale <- function(options) {
+  if (is.null(options)) return(1)
   max(1, options$lacunarity^(options$octaves - 1L))
 }
 

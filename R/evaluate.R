@@ -35,11 +35,18 @@
 # For sample_values(), `space` is an open nimbrel_space, whose tables are
 # built here if it has none yet; for grid_values() it is a space for the one
 # grid, from scratch_space(), whose tables the routine builds and frees.
+#
+# With `gradient = TRUE` both also give the partial derivatives of each
+# value with respect to the coordinates, exact, and for a fractal sum
+# summed by the chain rule (gradient_sample() documents it):
+# sample_values() a matrix with a column for the value and one per
+# coordinate, grid_values() a list of arrays in that order. A point whose
+# value is NA has NA derivatives.
 
-sample_values <- function(space, coords, options = NULL) {
+sample_values <- function(space, coords, options = NULL, gradient = FALSE) {
   limit <- reach_limit(space$type, length(coords))
-  values <- .Call(`_nimbrel2_field_points_`, space_handle(space), coords,
-    octave_spec(options), limit)
+  routine <- if (gradient) `_nimbrel2_gradient_points_` else `_nimbrel2_field_points_`
+  values <- .Call(routine, space_handle(space), coords, octave_spec(options), limit)
   far <- attr(values, "far")
   if (!is.null(far)) {
     attr(values, "far") <- NULL
@@ -48,8 +55,10 @@ sample_values <- function(space, coords, options = NULL) {
   values
 }
 
-grid_values <- function(space, tables, axis_of = seq_along(tables), options = NULL) {
-  .Call(`_nimbrel2_field_grid_`, space[[1L]], space[[2L]], space[[3L]], unname(tables),
+grid_values <- function(space, tables, axis_of = seq_along(tables), options = NULL,
+                        gradient = FALSE) {
+  routine <- if (gradient) `_nimbrel2_gradient_grid_` else `_nimbrel2_field_grid_`
+  .Call(routine, space[[1L]], space[[2L]], space[[3L]], unname(tables),
     as.integer(axis_of), octave_spec(options))
 }
 

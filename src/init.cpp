@@ -30,6 +30,8 @@ static const R_CallMethodDef CallEntries[] = {
     {"_nimbrel2_simplex_space_count_", (DL_FUNC)&_nimbrel2_simplex_space_count_, 0},
     {"_nimbrel2_field_points_", (DL_FUNC)&_nimbrel2_field_points_, 4},
     {"_nimbrel2_field_grid_", (DL_FUNC)&_nimbrel2_field_grid_, 6},
+    {"_nimbrel2_gradient_points_", (DL_FUNC)&_nimbrel2_gradient_points_, 4},
+    {"_nimbrel2_gradient_grid_", (DL_FUNC)&_nimbrel2_gradient_grid_, 6},
     {"_nimbrel2_noise_threads_", (DL_FUNC)&_nimbrel2_noise_threads_, 1},
     {"_nimbrel2_noise_simd_", (DL_FUNC)&_nimbrel2_noise_simd_, 1},
     {"_nimbrel2_grid_axes_", (DL_FUNC)&_nimbrel2_grid_axes_, 3},

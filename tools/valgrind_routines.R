@@ -215,6 +215,40 @@ for (kernel in c("scalar", "avx2")) {
 check(identical(call_routine("noise_threads_", threads_before), 1L), "threads restored")
 check(identical(call_routine("noise_simd_", kernel_before), kernel_before), "kernel restored")
 
+# Gradients: the value column is the field's, the derivatives NA where it
+# is, and grids give a list of arrays.
+for (type in c("F", "S")) {
+  for (d in 2:4) {
+    h <- call_routine("simplex_space_seeded_", type, d, 31)
+    coords <- c(list(c(odd, seq(-9, 9, length.out = 23))),
+      rep(list(c(rev(odd), seq(3, -8, length.out = 23))), d - 1))
+    for (octaves in c(list(NULL), octave_specs)) {
+      what <- paste(type, d, "gradient", octaves[[4]])
+      g <- call_routine("gradient_points_", h, coords, octaves, NA_real_)
+      check(identical(dim(g), c(33L, d + 1L)), paste(what, "shape"))
+      check(identical(g[, 1], call_routine("field_points_", h, coords, octaves, NA_real_)), what)
+      check(identical(is.na(g[, -1]), matrix(is.na(g[, 1]), 33, d)), paste(what, "NA"))
+    }
+    invisible(call_routine("simplex_sample_close", h))
+  }
+}
+for (g in grid_cases) {
+  d <- length(g$tables)
+  v <- call_routine("gradient_grid_", g$type, d, 5, g$tables, g$axis_of, octave_specs[[2]])
+  check(length(v) == d + 1 && identical(v[[1]],
+    call_routine("field_grid_", g$type, d, 5, g$tables, g$axis_of, octave_specs[[2]])) &&
+    all(vapply(v, function(a) identical(dim(a), dim(v[[1]])), TRUE)), "gradient grid")
+}
+h <- call_routine("simplex_space_seeded_", "F", 2L, 1)
+fails_with(call_routine("gradient_points_", h, list(1, "2"), NULL, NA_real_),
+  "coords must be a list of 2 to 4 double vectors")
+fails_with(call_routine("gradient_points_", h, list(1, 1), list(0L, 2, 0.5, "fbm"), NA_real_),
+  "octaves must be NULL or a list")
+invisible(call_routine("simplex_sample_close", h))
+fails_with(call_routine("gradient_points_", h, list(1, 1), NULL, NA_real_), closed_msg)
+fails_with(call_routine("gradient_grid_", "F", 2L, 1, list(1, 1), 1L, NULL),
+  "axis_of must be an integer vector with one axis per table")
+
 h <- call_routine("simplex_space_seeded_", "S", 3L, 1)
 for (coords in list(1, list(1), list(1, 1L), list(1, 2, 3, 4, 5), list(1, "2"))) {
   fails_with(call_routine("field_points_", h, coords, NULL, NA_real_),

@@ -42,8 +42,8 @@ cpp11::sexp progress_bar(size_t n, size_t work) {
 
 }  // namespace
 
-void fill_field(const NimbrelField &f, size_t n, double *out, double reach,
-                std::vector<size_t> *far) {
+void fill_field(const NimbrelField &f, size_t n, double *out, double *const *grad,
+                double reach, std::vector<size_t> *far) {
     size_t octaves = std::max(1, f.octaves.count);
     size_t chunk = std::max<size_t>(256, chunk_work / octaves);
     size_t chunks = (n + chunk - 1) / chunk;
@@ -59,7 +59,9 @@ void fill_field(const NimbrelField &f, size_t n, double *out, double reach,
             size_t last = std::min(chunks, first + wave);
             auto fill_chunk = [&](size_t k, int row) {
                 size_t start = k * chunk, count = std::min(chunk, n - start);
-                nimbrel_field_fill(&f, start, count, out + start, reach,
+                double *g[4] = {nullptr, nullptr, nullptr, nullptr};
+                for (int d = 0; grad && d < f.dims; d++) g[d] = grad[d] + start;
+                nimbrel_field_fill(&f, start, count, out + start, grad ? g : nullptr, reach,
                                    far ? &counts[(size_t)row * octaves] : nullptr);
             };
             // One thread never enters a parallel region: after a fork, the

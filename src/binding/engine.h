@@ -10,7 +10,8 @@
 
 namespace nimbrel2 {
 
-// Evaluates points 0 .. n - 1 of f into out.  The points go in chunks to
+// Evaluates points 0 .. n - 1 of f into out, and when grad is not null
+// their derivatives with respect to coordinate d into grad[d].  The points go in chunks to
 // threads(); between waves of chunks the main thread checks for a user
 // interrupt, which unwinds out of here as an R condition (out is then
 // left part filled, and the caller's result is dropped) and updates a cli
@@ -19,8 +20,8 @@ namespace nimbrel2 {
 // thread alone.  When far is not NULL it gets, per octave (one entry for
 // the plain noise), the number of points the noise could not evaluate (see
 // nimbrel_field_fill).
-void fill_field(const NimbrelField &f, size_t n, double *out, double reach,
-                std::vector<size_t> *far);
+void fill_field(const NimbrelField &f, size_t n, double *out, double *const *grad,
+                double reach, std::vector<size_t> *far);
 
 }  // namespace nimbrel2
 

@@ -110,32 +110,49 @@ NimbrelField field_of(const SimplexSpace *space, int dims, SEXP octaves) {
     return f;
 }
 
-}  // namespace
-
-cpp11::sexp field_points(const handle &ptr, SEXP coords, SEXP octaves, double reach) {
-    SimplexSpace *space = open_space(ptr);
-    int dims = coordinate_count(coords, "coords");
-    NimbrelField f = field_of(space, dims, octaves);
+// The number of points of a list of coordinates, each of the common
+// length or of length 1.
+R_xlen_t point_count(SEXP coords, int dims) {
     R_xlen_t n = 0;
     for (int d = 0; d < dims; d++) n = std::max(n, Rf_xlength(VECTOR_ELT(coords, d)));
     for (int d = 0; d < dims; d++) {
-        SEXP v = VECTOR_ELT(coords, d);
-        R_xlen_t len = Rf_xlength(v);
+        R_xlen_t len = Rf_xlength(VECTOR_ELT(coords, d));
         if (len == 0) n = 0;
         if (len != n && len != 1 && len != 0) {
             cpp11::stop("All dimension args should have same length");
         }
     }
-    cpp11::sexp result = new_result(n);
+    return n;
+}
+
+// The noise at points, as field_points() and gradient_points() give it.
+cpp11::sexp points(const handle &ptr, SEXP coords, SEXP octaves, double reach, bool gradient) {
+    SimplexSpace *space = open_space(ptr);
+    int dims = coordinate_count(coords, "coords");
+    NimbrelField f = field_of(space, dims, octaves);
+    R_xlen_t n = point_count(coords, dims);
+    // With derivatives, one column for the value and one per coordinate.
+    int columns = gradient ? dims + 1 : 1;
+    if (gradient && n > INT_MAX) cpp11::stop("Too many points for one matrix");
+    cpp11::sexp result = new_result(n * columns);
+    if (gradient) {
+        cpp11::writable::integers dim(2);
+        dim[0] = (int)n;
+        dim[1] = columns;
+        cpp11::safe[Rf_setAttrib](result, R_DimSymbol, dim);
+    }
     if (n == 0) return result;
     for (int d = 0; d < dims; d++) {
         SEXP v = VECTOR_ELT(coords, d);
         f.coord[d] = data(v);
         f.length[d] = (size_t)Rf_xlength(v);
     }
+    double *grad[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int d = 0; gradient && d < dims; d++) grad[d] = REAL(result) + (d + 1) * n;
     bool count_far = !ISNAN(reach);
     std::vector<size_t> far;
-    fill_field(f, (size_t)n, REAL(result), reach, count_far ? &far : nullptr);
+    fill_field(f, (size_t)n, REAL(result), gradient ? grad : nullptr, reach,
+               count_far ? &far : nullptr);
     size_t worst = 0;
     for (size_t k : far) worst = std::max(worst, k);
     if (worst > 0) {
@@ -145,8 +162,9 @@ cpp11::sexp field_points(const handle &ptr, SEXP coords, SEXP octaves, double re
     return result;
 }
 
-cpp11::sexp field_grid(std::string type, int dimensions, double seed, SEXP tables, SEXP axis_of,
-                       SEXP octaves) {
+// The noise on a grid, as field_grid() and gradient_grid() give it.
+cpp11::sexp grid(std::string type, int dimensions, double seed, SEXP tables, SEXP axis_of,
+                 SEXP octaves, bool gradient) {
     int dims = coordinate_count(tables, "tables");
     // The space lives for this call only, on the stack: freed on every
     // path out, an interrupt included.
@@ -184,15 +202,48 @@ cpp11::sexp field_grid(std::string type, int dimensions, double seed, SEXP table
         count *= (uint64_t)size;
     }
     f.axes = axes;
-    cpp11::sexp result = new_result((R_xlen_t)count);
-    cpp11::safe[Rf_setAttrib](result, R_DimSymbol, dim);
+    // With derivatives, a list of arrays: the value, then one per coordinate.
+    cpp11::sexp values = new_result((R_xlen_t)count);
+    cpp11::safe[Rf_setAttrib](values, R_DimSymbol, dim);
+    cpp11::sexp result = values;
+    double *grad[4] = {nullptr, nullptr, nullptr, nullptr};
+    if (gradient) {
+        result = cpp11::safe[Rf_allocVector](VECSXP, dims + 1);
+        SET_VECTOR_ELT(result, 0, values);
+        for (int d = 0; d < dims; d++) {
+            SEXP g = new_result((R_xlen_t)count);
+            SET_VECTOR_ELT(result, d + 1, g);
+            cpp11::safe[Rf_setAttrib](g, R_DimSymbol, dim);
+            grad[d] = REAL(g);
+        }
+    }
     if (count == 0) return result;
     for (int d = 0; d < dims; d++) {
         f.coord[d] = data(VECTOR_ELT(tables, d));
         f.axis_of[d] = INTEGER(axis_of)[d] - 1;
     }
-    fill_field(f, (size_t)count, REAL(result), NAN, nullptr);
+    fill_field(f, (size_t)count, REAL(values), gradient ? grad : nullptr, NAN, nullptr);
     return result;
+}
+
+}  // namespace
+
+cpp11::sexp field_points(const handle &ptr, SEXP coords, SEXP octaves, double reach) {
+    return points(ptr, coords, octaves, reach, false);
+}
+
+cpp11::sexp gradient_points(const handle &ptr, SEXP coords, SEXP octaves, double reach) {
+    return points(ptr, coords, octaves, reach, true);
+}
+
+cpp11::sexp field_grid(std::string type, int dimensions, double seed, SEXP tables, SEXP axis_of,
+                       SEXP octaves) {
+    return grid(type, dimensions, seed, tables, axis_of, octaves, false);
+}
+
+cpp11::sexp gradient_grid(std::string type, int dimensions, double seed, SEXP tables,
+                          SEXP axis_of, SEXP octaves) {
+    return grid(type, dimensions, seed, tables, axis_of, octaves, true);
 }
 
 cpp11::sexp grid_axes(SEXP dim, double frequency, SEXP origin) {

@@ -31,6 +31,17 @@ cpp11::sexp field_points(const handle &ptr, SEXP coords, SEXP octaves, double re
 cpp11::sexp field_grid(std::string type, int dimensions, double seed, SEXP tables, SEXP axis_of,
                        SEXP octaves);
 
+// The same with the partial derivatives: a matrix of one row per point
+// and columns for the value and its derivative with respect to each
+// coordinate, NA in every column where a coordinate is NA, NaN or
+// infinite.
+cpp11::sexp gradient_points(const handle &ptr, SEXP coords, SEXP octaves, double reach);
+
+// The same with the partial derivatives: a list of arrays, the value and
+// its derivative with respect to each coordinate.
+cpp11::sexp gradient_grid(std::string type, int dimensions, double seed, SEXP tables,
+                          SEXP axis_of, SEXP octaves);
+
 // The coordinates a grid samples along each axis: for an axis of n
 // elements, element k (from 0) at ((j + k) + 0.25) * frequency with
 // j = floor((origin / frequency - (n - 1) / 2) + 0.25).  `dim` holds the

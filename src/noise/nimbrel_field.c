@@ -60,10 +60,11 @@ static void gather(const NimbrelField *f, size_t first, size_t m, double scale,
 }
 
 /* Where the noise is exactly 0 (as it is wherever it cannot evaluate a
- * point), the field's missing value if a coordinate is not finite; counts
- * into *far the finite points beyond reach. */
+ * point), the field's missing value, for the noise and any derivatives g,
+ * if a coordinate is not finite; counts into *far the finite points beyond
+ * reach. */
 static void check_zeros(const NimbrelField *f, const double *const *c, size_t m, double *n,
-                        double reach, size_t *far) {
+                        double *const *g, double reach, size_t *far) {
     for (size_t j = 0; j < m; j++) {
         if (n[j] != 0.0) continue;
         int finite = 1;
@@ -75,6 +76,9 @@ static void check_zeros(const NimbrelField *f, const double *const *c, size_t m,
         }
         if (!finite) {
             n[j] = f->missing;
+            if (g) {
+                for (int d = 0; d < f->dims; d++) g[d][j] = f->missing;
+            }
         } else if (far && largest > reach) {
             (*far)++;
         }
@@ -94,8 +98,32 @@ static double shaped(NimbrelShape shape, double n) {
     }
 }
 
-static void fill_block(const NimbrelField *f, size_t first, size_t m, double *out, double reach,
-                       size_t *far) {
+/* The derivative of shaped() with respect to n, taken as 0 at the crease
+ * of the billow and ridged forms, n = 0. */
+static double slope(NimbrelShape shape, double n) {
+    double sign = n > 0.0 ? 1.0 : n < 0.0 ? -1.0 : 0.0;
+    switch (shape) {
+        case NIMBREL_BILLOW:
+            return 2.0 * sign;
+        case NIMBREL_RIDGED:
+            return (-4.0 * (1.0 - fabs(n))) * sign;
+        default:
+            return 1.0;
+    }
+}
+
+/* The noise, and its derivatives when g is not NULL, at m points. */
+static void evaluate(const NimbrelField *f, const double *const *c, double *n, double *const *g,
+                     size_t m) {
+    if (g) {
+        nimbrel_batch_grad(f->fn, f->env, f->grads, c, n, g, m);
+    } else {
+        nimbrel_batch(f->fn, f->env, f->grads, c, n, m);
+    }
+}
+
+static void fill_block(const NimbrelField *f, size_t first, size_t m, double *out,
+                       double *const *grad, double reach, size_t *far) {
     double at[4][BLOCK];
     const double *c[4] = {at[0], at[1], at[2], at[3]};
     const NimbrelOctaves *o = &f->octaves;
@@ -108,30 +136,54 @@ static void fill_block(const NimbrelField *f, size_t first, size_t m, double *ou
         } else {
             gather(f, first, m, 1.0, at);
         }
-        nimbrel_batch(f->fn, f->env, f->grads, c, out, m);
-        check_zeros(f, c, m, out, reach, far);
+        evaluate(f, c, out, grad, m);
+        check_zeros(f, c, m, out, grad, reach, far);
         return;
     }
 
-    double n[BLOCK], total[BLOCK];
+    double n[BLOCK], total[BLOCK], dn[4][BLOCK], dtotal[4][BLOCK];
+    double *const g[4] = {dn[0], dn[1], dn[2], dn[3]};
+    double *const *octave_grad = grad ? g : NULL;
     double weight = 0.0, scale = 1.0, amplitude = 1.0;
     for (size_t j = 0; j < m; j++) total[j] = 0.0;
+    if (grad) {
+        for (int d = 0; d < f->dims; d++) {
+            for (size_t j = 0; j < m; j++) dtotal[d][j] = 0.0;
+        }
+    }
     for (int i = 0; i < o->count; i++) {
         gather(f, first, m, scale, at);
-        nimbrel_batch(f->fn, f->env, f->grads, c, n, m);
-        check_zeros(f, c, m, n, reach, far ? far + i : NULL);
+        evaluate(f, c, n, octave_grad, m);
+        check_zeros(f, c, m, n, octave_grad, reach, far ? far + i : NULL);
+        if (grad) {
+            for (int d = 0; d < f->dims; d++) {
+                for (size_t j = 0; j < m; j++) {
+                    double s = slope(o->shape, n[j]);
+                    dtotal[d][j] = dtotal[d][j] + amplitude * ((s * dn[d][j]) * scale);
+                }
+            }
+        }
         for (size_t j = 0; j < m; j++) total[j] = total[j] + amplitude * shaped(o->shape, n[j]);
         weight = weight + amplitude;
         scale = scale * o->lacunarity;
         amplitude = amplitude * o->gain;
     }
     for (size_t j = 0; j < m; j++) out[j] = total[j] / weight;
+    if (grad) {
+        for (int d = 0; d < f->dims; d++) {
+            for (size_t j = 0; j < m; j++) grad[d][j] = dtotal[d][j] / weight;
+        }
+    }
 }
 
 void nimbrel_field_fill(const NimbrelField *f, size_t start, size_t count, double *out,
-                        double reach, size_t *far) {
+                        double *const *grad, double reach, size_t *far) {
     for (size_t done = 0; done < count; done += BLOCK) {
         size_t m = count - done < BLOCK ? count - done : BLOCK;
-        fill_block(f, start + done, m, out + done, reach, far);
+        double *g[4] = {NULL, NULL, NULL, NULL};
+        if (grad) {
+            for (int d = 0; d < f->dims; d++) g[d] = grad[d] + done;
+        }
+        fill_block(f, start + done, m, out + done, grad ? g : NULL, reach, far);
     }
 }

@@ -32,6 +32,20 @@
  * (1 - |n|)) - 1 (ridged).  A point with a coordinate that is NaN or
  * infinite (in an octave, after scaling) takes the value `missing` in
  * place of the noise there.
+ *
+ * Gradients.  Given arrays for them, the fill also gives the partial
+ * derivatives of each value with respect to the point's coordinates: the
+ * evaluator's exact derivatives, and for a fractal sum their sum by the
+ * chain rule, in the order of the values' sum:
+ *
+ *   gradient = 0
+ *   for each octave: g = the noise's derivatives at the scaled coordinates
+ *                    gradient = gradient + amplitude * ((slope(n) * g) * scale)
+ *   gradient = gradient / weight
+ *
+ * with slope(n) the shape's derivative: 1 (fbm), 2 * sign(n) (billow) or
+ * -4 * (1 - |n|) * sign(n) (ridged), where sign(0) = 0 at the crease.
+ * Where the value is `missing`, so are the derivatives.
  */
 #ifndef NIMBREL_FIELD_H
 #define NIMBREL_FIELD_H
@@ -70,14 +84,16 @@ typedef struct NimbrelField {
  * n of points given one by one (passed in, as the arrays carry none). */
 size_t nimbrel_field_points(const NimbrelField *f, size_t n);
 
-/* Evaluates points start .. start + count - 1 into out[0 .. count-1].
+/* Evaluates points start .. start + count - 1 into out[0 .. count-1],
+ * and, when grad is not NULL, the derivative with respect to coordinate d
+ * into grad[d][0 .. count-1] for each of the f->dims coordinates.
  * When far is not NULL, far[i] (i from 0, one entry per octave, or one for
  * the plain noise) is increased by the number of points whose coordinates
  * are all finite, the largest of them in magnitude beyond reach, and
  * whose noise in octave i was exactly 0: points the noise could not
  * evaluate.  Allocates nothing. */
 void nimbrel_field_fill(const NimbrelField *f, size_t start, size_t count, double *out,
-                        double reach, size_t *far);
+                        double *const *grad, double reach, size_t *far);
 
 #ifdef __cplusplus
 }
