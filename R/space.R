@@ -122,6 +122,11 @@ noise_space <- function(type = "fast", dimensions = 2, seed = NULL) {
   dimensions <- check_dimensions(dimensions)
   check_seed(seed)
   field_seed <- if (is.null(seed)) draw_field_seed() else with_seed(seed, draw_field_seed())
+  new_space(letter, dimensions, field_seed)
+}
+
+# An open space of the field a variant, dimension count and field seed fix.
+new_space <- function(letter, dimensions, field_seed) {
   space <- new.env(parent = emptyenv())
   space$type <- type_name(letter)
   space$dimensions <- dimensions

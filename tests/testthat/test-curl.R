@@ -1,0 +1,79 @@
+# Curl noise: the rotated gradient in 2D, the curl of three shifted
+# potentials in 3D; free of divergence, and the same on grids and points.
+
+# The divergence of curl_sample() at the points, by central differences.
+divergence <- function(space, pts, h = 1e-5) {
+  total <- 0
+  for (d in seq_along(pts)) {
+    up <- pts
+    down <- pts
+    up[[d]] <- pts[[d]] + h
+    down[[d]] <- pts[[d]] - h
+    total <- total + (curl_sample(space, as.data.frame(up))[, d] -
+      curl_sample(space, as.data.frame(down))[, d]) / (2 * h)
+  }
+  total
+}
+
+test_that("the 2D curl is the gradient turned a quarter turn", {
+  space <- noise_space("smooth", seed = 4)
+  xy <- data.frame(x = c(0.3, 5.2, -7), y = c(1.1, -2, 0.4))
+  v <- curl_sample(space, xy, octaves = 2)
+  g <- gradient_sample(space, xy, octaves = 2)
+  expect_identical(colnames(v), c("x", "y"))
+  expect_identical(unname(v), unname(cbind(g[, "dy"], -g[, "dx"])))
+  close(space)
+})
+
+test_that("the 3D curl comes from three decorrelated potentials", {
+  space <- noise_space("fast", 3, seed = 4)
+  p <- data.frame(x = c(0.3, 5.2, -7), y = c(1.1, -2, 0.4), z = c(2, 0, -1))
+  v <- curl_sample(space, p)
+  potential <- lapply(1:3, function(k) {
+    gradient_sample(space, as.data.frame(Map(`+`, p, nimbrel2:::field_offsets[k, 1:3])))
+  })
+  d <- function(k, j) potential[[k]][, j + 1]
+  expect_identical(unname(v), unname(cbind(d(3, 2) - d(2, 3), d(1, 3) - d(3, 1),
+    d(2, 1) - d(1, 2))))
+  # The potentials are as good as independent fields.
+  at <- random_points(4000, 3, 200)
+  values <- sapply(1:3, function(k) {
+    noise_sample(space, as.data.frame(Map(`+`, at, nimbrel2:::field_offsets[k, 1:3])))
+  })
+  expect_lt(max(abs(cor(values)[upper.tri(diag(3))])), 0.1)
+  close(space)
+})
+
+test_that("curl fields have no divergence", {
+  set.seed(5)
+  for (type in c("fast", "smooth")) {
+    for (dims in 2:3) {
+      space <- noise_space(type, dims, seed = 9)
+      pts <- random_points(100, dims)
+      # The curl is of order 1 to 10; differences of step 1e-5 are good to
+      # about 1e-6.
+      expect_lt(max(abs(divergence(space, pts))), 1e-4, label = paste(type, dims))
+      close(space)
+    }
+  }
+})
+
+test_that("a curl grid is the curl at the grid's points", {
+  for (size in list(c(7, 5), c(5, 4, 3))) {
+    v <- curl_grid(size, 0.3, "smooth", seed = 2, octaves = 2, fractal = "billow", origin = -2)
+    space <- noise_space("smooth", length(size), seed = 2)
+    at <- expand.grid(grid_coordinates(size, 0.3, origin = -2))
+    expected <- curl_sample(space, at, octaves = 2, fractal = "billow")
+    expect_identical(names(v), colnames(expected))
+    for (j in seq_along(v)) expect_identical(as.vector(v[[j]]), expected[, j])
+    expect_identical(dim(v$x), as.integer(size))
+    close(space)
+  }
+})
+
+test_that("curl needs 2 or 3 dimensions", {
+  space <- noise_space(dimensions = 4, seed = 1)
+  expect_error(curl_sample(space, 1, 2, 3), "2 or 3 dimensions")
+  close(space)
+  expect_error(curl_grid(c(2, 2, 2, 2)), "`dim`")
+})
