@@ -4,8 +4,8 @@
 #' lines that follow it swirl but never bunch up or thin out, which makes
 #' it the usual flow field for particles, brush strokes and fluid-looking
 #' motion. It is computed from the exact gradient ([gradient_sample()]),
-#' so it costs one evaluation of the noise per field, and is fixed to the
-#' last bit like the noise.
+#' so it costs one gradient per field (one in 2D, three in 3D), and is
+#' fixed to the last bit like the noise.
 #'
 #' In 2D the curl is the gradient of the noise `n` turned a quarter turn:
 #' `(dn/dy, -dn/dx)`, so the flow runs along the noise's contour lines. In

@@ -44,8 +44,8 @@ The curl of noise is a velocity field without sources or sinks: flow
 lines that follow it swirl but never bunch up or thin out, which makes
 it the usual flow field for particles, brush strokes and fluid-looking
 motion. It is computed from the exact gradient (\code{\link[=gradient_sample]{gradient_sample()}}),
-so it costs one evaluation of the noise per field, and is fixed to the
-last bit like the noise.
+so it costs one gradient per field (one in 2D, three in 3D), and is
+fixed to the last bit like the noise.
 }
 \details{
 In 2D the curl is the gradient of the noise \code{n} turned a quarter turn:

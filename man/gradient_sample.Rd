@@ -50,10 +50,10 @@ to know which way the noise rises.
 \details{
 The derivatives are exact, not finite differences: the noise is a sum
 of smooth terms, one per nearby lattice point, and each term is
-differentiated as it is added, so a point costs about one evaluation
-instead of the two to eight that differences take. They are computed
-in a fixed order, so like the values they are fixed to the last bit
-for a given seed and point, whatever the kernel (\code{\link[=noise_simd]{noise_simd()}}) or
+differentiated as it is added, so a point costs about two evaluations
+of the noise instead of the four to eight that differences take. They
+are computed in a fixed order, so like the values they are fixed to the
+last bit for a given seed and point, whatever the kernel (\code{\link[=noise_simd]{noise_simd()}}) or
 thread count. The \code{value} column is, bit for bit, what \code{\link[=noise_sample]{noise_sample()}}
 gives (or \code{\link[=fractal_sample]{fractal_sample()}}, with more than one octave).
 

@@ -83,23 +83,26 @@ radians, as \code{terra::terrain()} gives them for a raster of the
 heightmap from \code{\link[=noise_spatraster]{noise_spatraster()}} (x east, y north) with cells of
 size \code{zscale}: \code{slope = atan(sqrt(hx^2 + hy^2))}, and \code{aspect}, the
 direction the surface faces, clockwise from north, \code{pi / 2} where it
-is flat. Turn them into rasters with \code{\link[=noise_spatraster]{noise_spatraster()}} and pass
+is flat (slope 0). Turn them into rasters with \code{\link[=noise_spatraster]{noise_spatraster()}} and pass
 them to \code{terra::shade()}.
 }
 
 \if{html}{\figure{hillshade.png}{options: width="300" alt="A hillshaded noise terrain"}}
 }
 \examples{
-s <- surface_normals(c(150, 150), 0.02, seed = 7, octaves = 5)
-# Lambertian shading, with light from the north-west and above
-light <- c(-1, 1, 1) / sqrt(3)
-shade <- pmax(0, light[1] * s$x + light[2] * s$y + light[3] * s$z)
-image(t(shade)[-c(1, 152), -c(1, 152)], col = grey.colors(256, 0, 1),
-  useRaster = TRUE, axes = FALSE, asp = 1)
+s <- surface_normals(c(150, 150), 0.01, "smooth", seed = 2, octaves = 5, gain = 0.4,
+  zscale = 0.035)
+# A hillshade: light from the north-west, 45 degrees up
+sun <- c(azimuth = 315, elevation = 45) * pi / 180
+hill <- sin(sun[2]) * cos(s$slope) +
+  cos(sun[2]) * sin(s$slope) * cos(sun[1] - s$aspect)
+image(pmax(hill, 0), col = grey.colors(256, 0, 1), useRaster = TRUE, asp = 1, axes = FALSE)
+# The same with terra
 if (requireNamespace("terra", quietly = TRUE)) {
-  ext <- c(0, 150, 0, 150)
-  hill <- terra::shade(noise_spatraster(s$slope, ext), noise_spatraster(s$aspect, ext))
-  terra::plot(hill, col = grey.colors(256, 0, 1), legend = FALSE)
+  ext <- c(0, 150, 0, 150) * 0.035
+  shaded <- terra::shade(noise_spatraster(s$slope, ext), noise_spatraster(s$aspect, ext),
+    angle = 45, direction = 315)
+  terra::plot(shaded, col = grey.colors(256, 0, 1), legend = FALSE)
 }
 }
 \seealso{
