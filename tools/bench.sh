@@ -30,7 +30,7 @@ FLAGS="$(R CMD config CFLAGS) $(R CMD config CPICFLAGS)"
 make -s -C bench/native clean
 make -s -C bench/native run FLAGS="$FLAGS" | tee "$OUT/native.md"
 
-for script in per_point fractal threads latency memory spaces; do
+for script in per_point gradient fractal threads latency memory spaces; do
   echo "== $script"
   Rscript "bench/$script.R" "$OUT"
 done
