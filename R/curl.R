@@ -50,11 +50,9 @@ curl_sample <- function(space, x, y = NULL, z = NULL, octaves = 1, lacunarity = 
   }
   options <- gradient_options(octaves, lacunarity, gain, fractal)
   coords <- point_coordinates(space, x, y, z, NULL)
-  if (length(coords) == 2L) {
-    return(curl_2d(list(sample_values(space, coords, options, gradient = TRUE)), matrix_column))
-  }
-  fields <- lapply(1:3, function(k) sample_values(space, shifted(coords, k), options, TRUE))
-  curl_3d(fields, matrix_column)
+  values <- sample_values(space, coords, options, output = "curl", shifts = curl_shifts())
+  colnames(values) <- c("x", "y", "z")[seq_along(coords)]
+  values
 }
 
 #' Curl noise on a regular grid
@@ -88,39 +86,14 @@ curl_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves
   check_seed(seed)
   options <- gradient_options(octaves, lacunarity, gain, fractal)
   axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
-  reach <- attr(axes, "reach")
-  space <- scratch_space(letter, length(dim), seed)
-  if (length(dim) == 2L) {
-    check_reach(reach * largest_scale(options), letter, 2L,
-      "`frequency`, `origin`, `octaves` or `lacunarity`")
-    return(curl_2d(list(grid_values(space, axes, options = options, gradient = TRUE)), list_item))
-  }
-  check_reach((reach + largest_offset(3L)) * largest_scale(options), letter, 3L,
+  shift <- if (length(dim) == 3L) largest_offset(3L) else 0
+  check_reach((attr(axes, "reach") + shift) * largest_scale(options), letter, length(dim),
     "`frequency`, `origin`, `octaves` or `lacunarity`")
-  fields <- lapply(1:3, function(k) {
-    grid_values(space, shifted(axes, k), options = options, gradient = TRUE)
-  })
-  curl_3d(fields, list_item)
+  values <- grid_values(scratch_space(letter, length(dim), seed), axes, options = options,
+    output = "curl", shifts = curl_shifts())
+  names(values) <- c("x", "y", "z")[seq_along(dim)]
+  values
 }
 
-# The curl from gradients: `fields` holds the gradient of the noise (2D)
-# or of the three potentials (3D), each a matrix or list whose entries 2,
-# 3, 4 are the derivatives along x, y, z; `part(g, j)` takes entry j.
-curl_2d <- function(fields, part) {
-  g <- fields[[1L]]
-  join_parts(list(x = part(g, 3L), y = -part(g, 2L)), g)
-}
-
-curl_3d <- function(fields, part) {
-  d <- function(k, j) part(fields[[k]], j + 1L)
-  join_parts(list(x = d(3, 2) - d(2, 3), y = d(1, 3) - d(3, 1), z = d(2, 1) - d(1, 2)),
-    fields[[1L]])
-}
-
-matrix_column <- function(g, j) g[, j]
-list_item <- function(g, j) g[[j]]
-
-# Components as a matrix when the gradients came as one, else as a list.
-join_parts <- function(parts, like) {
-  if (is.matrix(like)) do.call(cbind, parts) else parts
-}
+# The shifts of the 3D curl's three potentials, row k for component k.
+curl_shifts <- function() field_offsets[1:3, 1:3]

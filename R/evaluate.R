@@ -36,17 +36,24 @@
 # built here if it has none yet; for grid_values() it is a space for the one
 # grid, from scratch_space(), whose tables the routine builds and frees.
 #
-# With `gradient = TRUE` both also give the partial derivatives of each
+# With `output = "gradient"` both also give the partial derivatives of each
 # value with respect to the coordinates, exact, and for a fractal sum
 # summed by the chain rule (gradient_sample() documents it):
 # sample_values() a matrix with a column for the value and one per
 # coordinate, grid_values() a list of arrays in that order. A point whose
-# value is NA has NA derivatives.
+# value is NA has NA derivatives. With `output = "curl"` they give the
+# curl of curl_sample() instead, one column or array per component, from
+# the 3D potentials shifted by the rows of `shifts` (field_offsets).
 
-sample_values <- function(space, coords, options = NULL, gradient = FALSE) {
+sample_values <- function(space, coords, options = NULL, output = "value", shifts = NULL) {
   limit <- reach_limit(space$type, length(coords))
-  routine <- if (gradient) `_nimbrel2_gradient_points_` else `_nimbrel2_field_points_`
-  values <- .Call(routine, space_handle(space), coords, octave_spec(options), limit)
+  spec <- octave_spec(options)
+  handle <- space_handle(space)
+  values <- switch(output,
+    value = .Call(`_nimbrel2_field_points_`, handle, coords, spec, limit),
+    gradient = .Call(`_nimbrel2_gradient_points_`, handle, coords, spec, limit),
+    curl = .Call(`_nimbrel2_curl_points_`, handle, coords, spec, limit, shifts)
+  )
   far <- attr(values, "far")
   if (!is.null(far)) {
     attr(values, "far") <- NULL
@@ -56,10 +63,18 @@ sample_values <- function(space, coords, options = NULL, gradient = FALSE) {
 }
 
 grid_values <- function(space, tables, axis_of = seq_along(tables), options = NULL,
-                        gradient = FALSE) {
-  routine <- if (gradient) `_nimbrel2_gradient_grid_` else `_nimbrel2_field_grid_`
-  .Call(routine, space[[1L]], space[[2L]], space[[3L]], unname(tables),
-    as.integer(axis_of), octave_spec(options))
+                        output = "value", shifts = NULL) {
+  tables <- unname(tables)
+  axis_of <- as.integer(axis_of)
+  spec <- octave_spec(options)
+  switch(output,
+    value = .Call(`_nimbrel2_field_grid_`, space[[1L]], space[[2L]], space[[3L]], tables,
+      axis_of, spec),
+    gradient = .Call(`_nimbrel2_gradient_grid_`, space[[1L]], space[[2L]], space[[3L]], tables,
+      axis_of, spec),
+    curl = .Call(`_nimbrel2_curl_grid_`, space[[1L]], space[[2L]], space[[3L]], tables,
+      axis_of, spec, shifts)
+  )
 }
 
 # The fractal options as the routines take them.

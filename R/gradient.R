@@ -55,7 +55,7 @@ gradient_sample <- function(space, x, y = NULL, z = NULL, w = NULL, octaves = 1,
   check_open_space(space)
   options <- gradient_options(octaves, lacunarity, gain, fractal)
   coords <- point_coordinates(space, x, y, z, w)
-  values <- sample_values(space, coords, options, gradient = TRUE)
+  values <- sample_values(space, coords, options, output = "gradient")
   colnames(values) <- gradient_names(length(coords))
   values
 }
@@ -102,7 +102,7 @@ gradient_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, oct
   check_reach(attr(axes, "reach") * largest_scale(options), letter, length(dim),
     "`frequency`, `origin`, `octaves` or `lacunarity`")
   values <- grid_values(scratch_space(letter, length(dim), seed), axes, options = options,
-    gradient = TRUE)
+    output = "gradient")
   names(values) <- gradient_names(length(dim))
   values
 }

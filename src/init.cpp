@@ -32,6 +32,8 @@ static const R_CallMethodDef CallEntries[] = {
     {"_nimbrel2_field_grid_", (DL_FUNC)&_nimbrel2_field_grid_, 6},
     {"_nimbrel2_gradient_points_", (DL_FUNC)&_nimbrel2_gradient_points_, 4},
     {"_nimbrel2_gradient_grid_", (DL_FUNC)&_nimbrel2_gradient_grid_, 6},
+    {"_nimbrel2_curl_points_", (DL_FUNC)&_nimbrel2_curl_points_, 5},
+    {"_nimbrel2_curl_grid_", (DL_FUNC)&_nimbrel2_curl_grid_, 7},
     {"_nimbrel2_noise_threads_", (DL_FUNC)&_nimbrel2_noise_threads_, 1},
     {"_nimbrel2_noise_simd_", (DL_FUNC)&_nimbrel2_noise_simd_, 1},
     {"_nimbrel2_grid_axes_", (DL_FUNC)&_nimbrel2_grid_axes_, 3},

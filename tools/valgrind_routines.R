@@ -239,6 +239,43 @@ for (g in grid_cases) {
     call_routine("field_grid_", g$type, d, 5, g$tables, g$axis_of, octave_specs[[2]])) &&
     all(vapply(v, function(a) identical(dim(a), dim(v[[1]])), TRUE)), "gradient grid")
 }
+# Curl: the 2D curl is the turned gradient, the 3D one that of the shifted
+# potentials; the points and grids go through the same fill.
+shifts <- matrix(c(37.1, -83.9, 59.3, -91.3, 29.3, 71.9, 63.7, -41.1, -23.3), 3)
+for (type in c("F", "S")) {
+  for (d in 2:3) {
+    h <- call_routine("simplex_space_seeded_", type, d, 31)
+    coords <- c(list(c(odd, seq(-9, 9, length.out = 23))),
+      rep(list(c(rev(odd), seq(3, -8, length.out = 23))), d - 1))
+    for (octaves in c(list(NULL), octave_specs)) {
+      what <- paste(type, d, "curl", octaves[[4]])
+      v <- call_routine("curl_points_", h, coords, octaves, NA_real_, shifts)
+      g <- lapply(if (d == 2) list(c(0, 0)) else 1:3, function(k) {
+        at <- if (d == 2) coords else Map(`+`, coords, shifts[k, ])
+        call_routine("gradient_points_", h, at, octaves, NA_real_)
+      })
+      expected <- if (d == 2) cbind(g[[1]][, 3], -g[[1]][, 2]) else
+        cbind(g[[3]][, 3] - g[[2]][, 4], g[[1]][, 4] - g[[3]][, 2], g[[2]][, 2] - g[[1]][, 3])
+      check(identical(v, expected), what)
+    }
+    invisible(call_routine("simplex_sample_close", h))
+  }
+}
+for (g in grid_cases[1:2]) {
+  d <- length(g$tables)
+  v <- call_routine("curl_grid_", g$type, d, 5, g$tables, g$axis_of, octave_specs[[2]], shifts)
+  check(length(v) == d && all(vapply(v, function(a) identical(dim(a), lengths(g$tables)), TRUE)),
+    "curl grid")
+}
+h <- call_routine("simplex_space_seeded_", "F", 3L, 1)
+fails_with(call_routine("curl_points_", h, list(1, 1, 1), NULL, NA_real_, 1:9),
+  "shifts must be a 3 x 3 double matrix")
+invisible(call_routine("simplex_sample_close", h))
+h <- call_routine("simplex_space_seeded_", "F", 4L, 1)
+fails_with(call_routine("curl_points_", h, list(1, 1, 1, 1), NULL, NA_real_, NULL),
+  "A curl needs 2 or 3 coordinates")
+invisible(call_routine("simplex_sample_close", h))
+
 h <- call_routine("simplex_space_seeded_", "F", 2L, 1)
 fails_with(call_routine("gradient_points_", h, list(1, "2"), NULL, NA_real_),
   "coords must be a list of 2 to 4 double vectors")

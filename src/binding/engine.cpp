@@ -40,29 +40,45 @@ cpp11::sexp progress_bar(size_t n, size_t work) {
     return cpp11::safe[cli_progress_bar]((double)n, config);
 }
 
+// Points start .. start + count - 1 of f, as `what` says, into out.
+void fill_range(const NimbrelField *f, Output what, size_t start, size_t count,
+                double *const *out, double reach, size_t *far) {
+    int arrays = what == Output::value ? 1 : what == Output::gradient ? f->dims + 1 : f->dims;
+    double *to[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    for (int k = 0; k < arrays; k++) to[k] = out[k] + start;
+    if (what == Output::curl) {
+        nimbrel_field_curl(f, start, count, to, reach, far);
+    } else {
+        nimbrel_field_fill(f, start, count, to[0], what == Output::gradient ? to + 1 : nullptr,
+                           reach, far);
+    }
+}
+
 }  // namespace
 
-void fill_field(const NimbrelField &f, size_t n, double *out, double *const *grad,
-                double reach, std::vector<size_t> *far) {
-    size_t octaves = std::max(1, f.octaves.count);
-    size_t chunk = std::max<size_t>(256, chunk_work / octaves);
+void fill_field(const NimbrelField *f, Output what, size_t n, double *const *out, double reach,
+                std::vector<size_t> *far) {
+    size_t fields = what == Output::curl && f->dims == 3 ? 3 : 1;
+    size_t octaves = std::max(1, f->octaves.count);
+    // Evaluations per point: the curl's potentials are three fields in 3D.
+    size_t evaluations = octaves * fields;
+    size_t chunk = std::max<size_t>(256, chunk_work / evaluations);
     size_t chunks = (n + chunk - 1) / chunk;
-    int pool = n * octaves < parallel_work ? 1 : (int)std::min<size_t>(threads(), chunks);
+    int pool = n * evaluations < parallel_work ? 1 : (int)std::min<size_t>(threads(), chunks);
     size_t wave = (size_t)pool * chunks_per_thread;
 
     // Each thread counts into its own row, summed at the end.
-    std::vector<size_t> counts(far ? (size_t)pool * octaves : 0, 0);
+    size_t slots = octaves * fields;
+    std::vector<size_t> counts(far ? (size_t)pool * slots : 0, 0);
     // The bar is drawn by R, so only here, on the main thread, between waves.
-    cpp11::sexp bar = progress_bar(n, n * octaves);
+    cpp11::sexp bar = progress_bar(n, n * evaluations);
     try {
         for (size_t first = 0; first < chunks; first += wave) {
             size_t last = std::min(chunks, first + wave);
             auto fill_chunk = [&](size_t k, int row) {
                 size_t start = k * chunk, count = std::min(chunk, n - start);
-                double *g[4] = {nullptr, nullptr, nullptr, nullptr};
-                for (int d = 0; grad && d < f.dims; d++) g[d] = grad[d] + start;
-                nimbrel_field_fill(&f, start, count, out + start, grad ? g : nullptr, reach,
-                                   far ? &counts[(size_t)row * octaves] : nullptr);
+                fill_range(f, what, start, count, out, reach,
+                           far ? &counts[(size_t)row * slots] : nullptr);
             };
             // One thread never enters a parallel region: after a fork, the
             // OpenMP runtime's pool is not the child's to use.
@@ -88,9 +104,9 @@ void fill_field(const NimbrelField &f, size_t n, double *out, double *const *gra
     }
     if (bar != R_NilValue) cpp11::safe[cli_progress_done](bar);
     if (far) {
-        far->assign(octaves, 0);
+        far->assign(slots, 0);
         for (int row = 0; row < pool; row++) {
-            for (size_t i = 0; i < octaves; i++) (*far)[i] += counts[(size_t)row * octaves + i];
+            for (size_t i = 0; i < slots; i++) (*far)[i] += counts[(size_t)row * slots + i];
         }
     }
 }

@@ -10,18 +10,23 @@
 
 namespace nimbrel2 {
 
-// Evaluates points 0 .. n - 1 of f into out, and when grad is not null
-// their derivatives with respect to coordinate d into grad[d].  The points go in chunks to
-// threads(); between waves of chunks the main thread checks for a user
+// What a fill gives at each point, into the arrays of `out`: the value
+// (one array); the value and its derivative along each coordinate (dims
+// + 1 arrays); or the curl (dims arrays), for which f points to one field
+// in 2D and three in 3D (see nimbrel_field_curl).
+enum class Output { value, gradient, curl };
+
+// Evaluates points 0 .. n - 1 of f into out, as `what` says.  The points
+// go in chunks to threads(); between waves of chunks the main thread checks for a user
 // interrupt, which unwinds out of here as an R condition (out is then
 // left part filled, and the caller's result is dropped) and updates a cli
 // progress bar when the call is long and R's settings want one
 // (progress_config() in R).  A call with few points runs on the calling
 // thread alone.  When far is not NULL it gets, per octave (one entry for
-// the plain noise), the number of points the noise could not evaluate (see
-// nimbrel_field_fill).
-void fill_field(const NimbrelField &f, size_t n, double *out, double *const *grad,
-                double reach, std::vector<size_t> *far);
+// the plain noise) and per field, the number of points the noise could not
+// evaluate (see nimbrel_field_fill and nimbrel_field_curl).
+void fill_field(const NimbrelField *f, Output what, size_t n, double *const *out, double reach,
+                std::vector<size_t> *far);
 
 }  // namespace nimbrel2
 

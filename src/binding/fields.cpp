@@ -125,34 +125,59 @@ R_xlen_t point_count(SEXP coords, int dims) {
     return n;
 }
 
-// The noise at points, as field_points() and gradient_points() give it.
-cpp11::sexp points(const handle &ptr, SEXP coords, SEXP octaves, double reach, bool gradient) {
+// The number of result arrays: the value; the value and one derivative per
+// coordinate; or one curl component per coordinate.
+int arrays(Output what, int dims) {
+    return what == Output::value ? 1 : what == Output::gradient ? dims + 1 : dims;
+}
+
+// The fields a fill of f evaluates: f itself, or for a 3D curl the three
+// copies of f shifted by the rows of `shifts`, a 3 x 3 double matrix.
+std::vector<NimbrelField> fields_of(const NimbrelField &f, Output what, SEXP shifts) {
+    if (what != Output::curl) return {f};
+    if (f.dims != 2 && f.dims != 3) cpp11::stop("A curl needs 2 or 3 coordinates");
+    if (f.dims == 2) return {f};
+    if (TYPEOF(shifts) != REALSXP || Rf_xlength(shifts) != 9) {
+        cpp11::stop("shifts must be a 3 x 3 double matrix");
+    }
+    std::vector<NimbrelField> fields(3, f);
+    for (int k = 0; k < 3; k++) {
+        for (int d = 0; d < 3; d++) fields[k].shift[d] = REAL(shifts)[k + 3 * d];
+    }
+    return fields;
+}
+
+// The noise at points, as field_points(), gradient_points() and
+// curl_points() give it.
+cpp11::sexp points(const handle &ptr, SEXP coords, SEXP octaves, double reach, Output what,
+                   SEXP shifts) {
     SimplexSpace *space = open_space(ptr);
     int dims = coordinate_count(coords, "coords");
     NimbrelField f = field_of(space, dims, octaves);
     R_xlen_t n = point_count(coords, dims);
-    // With derivatives, one column for the value and one per coordinate.
-    int columns = gradient ? dims + 1 : 1;
-    if (gradient && n > INT_MAX) cpp11::stop("Too many points for one matrix");
+    // Anything beyond the value is a matrix with a column per array.
+    bool matrix = what != Output::value;
+    int columns = arrays(what, dims);
+    if (matrix && n > INT_MAX) cpp11::stop("Too many points for one matrix");
     cpp11::sexp result = new_result(n * columns);
-    if (gradient) {
+    if (matrix) {
         cpp11::writable::integers dim(2);
         dim[0] = (int)n;
         dim[1] = columns;
         cpp11::safe[Rf_setAttrib](result, R_DimSymbol, dim);
     }
-    if (n == 0) return result;
     for (int d = 0; d < dims; d++) {
         SEXP v = VECTOR_ELT(coords, d);
         f.coord[d] = data(v);
         f.length[d] = (size_t)Rf_xlength(v);
     }
-    double *grad[4] = {nullptr, nullptr, nullptr, nullptr};
-    for (int d = 0; gradient && d < dims; d++) grad[d] = REAL(result) + (d + 1) * n;
+    std::vector<NimbrelField> fields = fields_of(f, what, shifts);
+    if (n == 0) return result;
+    double *out[5];
+    for (int k = 0; k < columns; k++) out[k] = REAL(result) + k * n;
     bool count_far = !ISNAN(reach);
     std::vector<size_t> far;
-    fill_field(f, (size_t)n, REAL(result), gradient ? grad : nullptr, reach,
-               count_far ? &far : nullptr);
+    fill_field(fields.data(), what, (size_t)n, out, reach, count_far ? &far : nullptr);
     size_t worst = 0;
     for (size_t k : far) worst = std::max(worst, k);
     if (worst > 0) {
@@ -162,9 +187,10 @@ cpp11::sexp points(const handle &ptr, SEXP coords, SEXP octaves, double reach, b
     return result;
 }
 
-// The noise on a grid, as field_grid() and gradient_grid() give it.
+// The noise on a grid, as field_grid(), gradient_grid() and curl_grid()
+// give it.
 cpp11::sexp grid(std::string type, int dimensions, double seed, SEXP tables, SEXP axis_of,
-                 SEXP octaves, bool gradient) {
+                 SEXP octaves, Output what, SEXP shifts) {
     int dims = coordinate_count(tables, "tables");
     // The space lives for this call only, on the stack: freed on every
     // path out, an interrupt included.
@@ -202,48 +228,60 @@ cpp11::sexp grid(std::string type, int dimensions, double seed, SEXP tables, SEX
         count *= (uint64_t)size;
     }
     f.axes = axes;
-    // With derivatives, a list of arrays: the value, then one per coordinate.
-    cpp11::sexp values = new_result((R_xlen_t)count);
-    cpp11::safe[Rf_setAttrib](values, R_DimSymbol, dim);
-    cpp11::sexp result = values;
-    double *grad[4] = {nullptr, nullptr, nullptr, nullptr};
-    if (gradient) {
-        result = cpp11::safe[Rf_allocVector](VECSXP, dims + 1);
-        SET_VECTOR_ELT(result, 0, values);
-        for (int d = 0; d < dims; d++) {
-            SEXP g = new_result((R_xlen_t)count);
-            SET_VECTOR_ELT(result, d + 1, g);
-            cpp11::safe[Rf_setAttrib](g, R_DimSymbol, dim);
-            grad[d] = REAL(g);
-        }
-    }
-    if (count == 0) return result;
     for (int d = 0; d < dims; d++) {
         f.coord[d] = data(VECTOR_ELT(tables, d));
         f.axis_of[d] = INTEGER(axis_of)[d] - 1;
     }
-    fill_field(f, (size_t)count, REAL(values), gradient ? grad : nullptr, NAN, nullptr);
+    std::vector<NimbrelField> fields = fields_of(f, what, shifts);
+    // Anything beyond the value is a list of arrays.
+    int n_arrays = arrays(what, dims);
+    cpp11::sexp result = what == Output::value
+                             ? R_NilValue
+                             : cpp11::safe[Rf_allocVector](VECSXP, n_arrays);
+    double *out[5];
+    for (int k = 0; k < n_arrays; k++) {
+        SEXP a = new_result((R_xlen_t)count);
+        if (what == Output::value) {
+            result = a;
+        } else {
+            SET_VECTOR_ELT(result, k, a);
+        }
+        cpp11::safe[Rf_setAttrib](a, R_DimSymbol, dim);
+        out[k] = REAL(a);
+    }
+    if (count == 0) return result;
+    fill_field(fields.data(), what, (size_t)count, out, NAN, nullptr);
     return result;
 }
 
 }  // namespace
 
 cpp11::sexp field_points(const handle &ptr, SEXP coords, SEXP octaves, double reach) {
-    return points(ptr, coords, octaves, reach, false);
+    return points(ptr, coords, octaves, reach, Output::value, R_NilValue);
 }
 
 cpp11::sexp gradient_points(const handle &ptr, SEXP coords, SEXP octaves, double reach) {
-    return points(ptr, coords, octaves, reach, true);
+    return points(ptr, coords, octaves, reach, Output::gradient, R_NilValue);
+}
+
+cpp11::sexp curl_points(const handle &ptr, SEXP coords, SEXP octaves, double reach,
+                        SEXP shifts) {
+    return points(ptr, coords, octaves, reach, Output::curl, shifts);
 }
 
 cpp11::sexp field_grid(std::string type, int dimensions, double seed, SEXP tables, SEXP axis_of,
                        SEXP octaves) {
-    return grid(type, dimensions, seed, tables, axis_of, octaves, false);
+    return grid(type, dimensions, seed, tables, axis_of, octaves, Output::value, R_NilValue);
 }
 
 cpp11::sexp gradient_grid(std::string type, int dimensions, double seed, SEXP tables,
                           SEXP axis_of, SEXP octaves) {
-    return grid(type, dimensions, seed, tables, axis_of, octaves, true);
+    return grid(type, dimensions, seed, tables, axis_of, octaves, Output::gradient, R_NilValue);
+}
+
+cpp11::sexp curl_grid(std::string type, int dimensions, double seed, SEXP tables, SEXP axis_of,
+                      SEXP octaves, SEXP shifts) {
+    return grid(type, dimensions, seed, tables, axis_of, octaves, Output::curl, shifts);
 }
 
 cpp11::sexp grid_axes(SEXP dim, double frequency, SEXP origin) {

@@ -42,6 +42,19 @@ cpp11::sexp gradient_points(const handle &ptr, SEXP coords, SEXP octaves, double
 cpp11::sexp gradient_grid(std::string type, int dimensions, double seed, SEXP tables,
                           SEXP axis_of, SEXP octaves);
 
+// The curl of the noise at 2 or 3 coordinates: a matrix with a column per
+// component (NA where a derivative is).  In 2D the noise is the stream
+// function and `shifts` is not used; in 3D the potential's component k is
+// the noise at the points shifted by row k of `shifts`, a 3 x 3 double
+// matrix.  "far" counts the points beyond reach in the field and octave
+// with the most.
+cpp11::sexp curl_points(const handle &ptr, SEXP coords, SEXP octaves, double reach,
+                        SEXP shifts);
+
+// The same on a grid: a list of arrays, one per component.
+cpp11::sexp curl_grid(std::string type, int dimensions, double seed, SEXP tables, SEXP axis_of,
+                      SEXP octaves, SEXP shifts);
+
 // The coordinates a grid samples along each axis: for an axis of n
 // elements, element k (from 0) at ((j + k) + 0.25) * frequency with
 // j = floor((origin / frequency - (n - 1) / 2) + 0.25).  `dim` holds the

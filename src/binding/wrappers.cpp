@@ -177,6 +177,26 @@ extern "C" SEXP _nimbrel2_gradient_grid_(SEXP type, SEXP dimensions, SEXP seed, 
     END_CPP11
 }
 
+extern "C" SEXP _nimbrel2_curl_points_(SEXP ptr, SEXP coords, SEXP octaves, SEXP reach,
+                                       SEXP shifts) {
+    BEGIN_CPP11
+    double reach_ = as_cpp<double>(reach);
+    handle ptr_(ptr);
+    return as_sexp(nimbrel2::curl_points(ptr_, coords, octaves, reach_, shifts));
+    END_CPP11
+}
+
+extern "C" SEXP _nimbrel2_curl_grid_(SEXP type, SEXP dimensions, SEXP seed, SEXP tables,
+                                     SEXP axis_of, SEXP octaves, SEXP shifts) {
+    BEGIN_CPP11
+    double seed_ = as_cpp<double>(seed);
+    int dimensions_ = as_int(dimensions);
+    std::string type_ = as_cpp<std::string>(type);
+    return as_sexp(
+        nimbrel2::curl_grid(type_, dimensions_, seed_, tables, axis_of, octaves, shifts));
+    END_CPP11
+}
+
 extern "C" SEXP _nimbrel2_noise_threads_(SEXP n) {
     BEGIN_CPP11
     return as_sexp(nimbrel2::noise_threads_(n));

@@ -24,6 +24,9 @@ SEXP _nimbrel2_field_grid_(SEXP type, SEXP dimensions, SEXP seed, SEXP tables, S
 SEXP _nimbrel2_gradient_points_(SEXP ptr, SEXP coords, SEXP octaves, SEXP reach);
 SEXP _nimbrel2_gradient_grid_(SEXP type, SEXP dimensions, SEXP seed, SEXP tables, SEXP axis_of,
                               SEXP octaves);
+SEXP _nimbrel2_curl_points_(SEXP ptr, SEXP coords, SEXP octaves, SEXP reach, SEXP shifts);
+SEXP _nimbrel2_curl_grid_(SEXP type, SEXP dimensions, SEXP seed, SEXP tables, SEXP axis_of,
+                          SEXP octaves, SEXP shifts);
 SEXP _nimbrel2_noise_threads_(SEXP n);
 SEXP _nimbrel2_noise_simd_(SEXP name);
 SEXP _nimbrel2_grid_axes_(SEXP dim, SEXP frequency, SEXP origin);

@@ -22,8 +22,12 @@ static void gather(const NimbrelField *f, size_t first, size_t m, double scale,
     if (f->axes == 0) {
         for (int d = 0; d < f->dims; d++) {
             const double *c = f->coord[d];
+            double s = f->shift[d];
             if (f->length[d] == 1) {
-                for (size_t j = 0; j < m; j++) at[d][j] = c[0] * scale;
+                double v = s != 0.0 ? c[0] + s : c[0];
+                for (size_t j = 0; j < m; j++) at[d][j] = v * scale;
+            } else if (s != 0.0) {
+                for (size_t j = 0; j < m; j++) at[d][j] = (c[first + j] + s) * scale;
             } else {
                 for (size_t j = 0; j < m; j++) at[d][j] = c[first + j] * scale;
             }
@@ -43,10 +47,15 @@ static void gather(const NimbrelField *f, size_t first, size_t m, double scale,
         if (run > m - j) run = m - j;
         for (int d = 0; d < f->dims; d++) {
             const double *c = f->coord[d];
-            if (f->axis_of[d] == 0) {
+            double s = f->shift[d];
+            if (f->axis_of[d] == 0 && s != 0.0) {
+                for (size_t i = 0; i < run; i++) at[d][j + i] = (c[index[0] + i] + s) * scale;
+            } else if (f->axis_of[d] == 0) {
                 for (size_t i = 0; i < run; i++) at[d][j + i] = c[index[0] + i] * scale;
             } else {
-                double v = c[index[f->axis_of[d]]] * scale;
+                double v = c[index[f->axis_of[d]]];
+                if (s != 0.0) v = v + s;
+                v = v * scale;
                 for (size_t i = 0; i < run; i++) at[d][j + i] = v;
             }
         }
@@ -130,7 +139,9 @@ static void fill_block(const NimbrelField *f, size_t first, size_t m, double *ou
     if (o->count == 0) {
         /* Points given in full are read where they are. */
         int direct = f->axes == 0;
-        for (int d = 0; d < f->dims; d++) direct = direct && f->length[d] != 1;
+        for (int d = 0; d < f->dims; d++) {
+            direct = direct && f->length[d] != 1 && f->shift[d] == 0.0;
+        }
         if (direct) {
             for (int d = 0; d < f->dims; d++) c[d] = f->coord[d] + first;
         } else {
@@ -185,5 +196,31 @@ void nimbrel_field_fill(const NimbrelField *f, size_t start, size_t count, doubl
             for (int d = 0; d < f->dims; d++) g[d] = grad[d] + done;
         }
         fill_block(f, start + done, m, out + done, grad ? g : NULL, reach, far);
+    }
+}
+
+void nimbrel_field_curl(const NimbrelField *f, size_t start, size_t count, double *const *out,
+                        double reach, size_t *far) {
+    size_t octaves = f->octaves.count > 0 ? (size_t)f->octaves.count : 1;
+    double value[BLOCK], d[3][3][BLOCK];
+    for (size_t done = 0; done < count; done += BLOCK) {
+        size_t m = count - done < BLOCK ? count - done : BLOCK;
+        int fields = f->dims == 2 ? 1 : 3;
+        for (int k = 0; k < fields; k++) {
+            double *const g[4] = {d[k][0], d[k][1], d[k][2], NULL};
+            fill_block(&f[k], start + done, m, value, g, reach, far ? far + k * octaves : NULL);
+        }
+        if (f->dims == 2) {
+            for (size_t j = 0; j < m; j++) {
+                out[0][done + j] = d[0][1][j];
+                out[1][done + j] = -d[0][0][j];
+            }
+        } else {
+            for (size_t j = 0; j < m; j++) {
+                out[0][done + j] = d[2][1][j] - d[1][2][j];
+                out[1][done + j] = d[0][2][j] - d[2][0][j];
+                out[2][done + j] = d[1][0][j] - d[0][1][j];
+            }
+        }
     }
 }

@@ -15,6 +15,10 @@
  * coord[d][i_k] with k = axis_of[d]: several coordinates may follow one
  * axis (a torus, a circle of frames).
  *
+ * Shifts.  A coordinate whose shift is not 0 is the coordinate given plus
+ * the shift, (c + shift), before anything else: a copy of the field moved
+ * by a fixed offset, such as the potentials of a curl.
+ *
  * Values.  With octaves.count == 0, a point's value is the evaluator's at
  * its coordinates.  Otherwise octave i (from 0) evaluates the coordinates
  * times scale_i, and the value is the weighted sum of the octaves' shaped
@@ -76,6 +80,7 @@ typedef struct NimbrelField {
     int axis_of[4];           /* the grid axis each coordinate follows */
     const double *coord[4];   /* per coordinate: point array or table */
     size_t length[4];         /* points given one by one: n, or 1 to recycle */
+    double shift[4];          /* added to each coordinate, 0 for none */
     NimbrelOctaves octaves;
     double missing;
 } NimbrelField;
@@ -94,6 +99,21 @@ size_t nimbrel_field_points(const NimbrelField *f, size_t n);
  * evaluate.  Allocates nothing. */
 void nimbrel_field_fill(const NimbrelField *f, size_t start, size_t count, double *out,
                         double *const *grad, double reach, size_t *far);
+
+/* The curl of a flow at points start .. start + count - 1, into
+ * out[k][0 .. count-1], one array per component, from the derivatives of
+ * nimbrel_field_fill.  In 2D, f is one field, the flow's stream function
+ * n, and the curl is (dn/dy, -dn/dx).  In 3D, f is an array of three
+ * fields of the same points (shifted copies of one, usually), the
+ * components P1, P2, P3 of a potential, and the curl is
+ *
+ *   (dP3/dy - dP2/dz, dP1/dz - dP3/dx, dP2/dx - dP1/dy).
+ *
+ * Where a derivative is missing, so is the component.  far as for
+ * nimbrel_field_fill, with one run of per-octave entries per field: far[i]
+ * for f[0], far[octaves + i] for f[1], and so on.  Allocates nothing. */
+void nimbrel_field_curl(const NimbrelField *f, size_t start, size_t count, double *const *out,
+                        double reach, size_t *far);
 
 #ifdef __cplusplus
 }

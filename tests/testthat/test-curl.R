@@ -77,3 +77,20 @@ test_that("curl needs 2 or 3 dimensions", {
   close(space)
   expect_error(curl_grid(c(2, 2, 2, 2)), "`dim`")
 })
+
+test_that("curl is the same for every kernel and thread count, with NA where a point is", {
+  set.seed(12)
+  space <- noise_space("smooth", 3, seed = 5)
+  pts <- as.data.frame(setNames(mixed_points(40000, 3), c("x", "y", "z")))
+  curl <- function() suppressWarnings(curl_sample(space, pts, octaves = 2, fractal = "ridged"))
+  expected <- with_engine("scalar", 1, curl())
+  for (e in seq_len(nrow(engines))) {
+    expect_identical(with_engine(engines$kernel[e], engines$threads[e], curl()), expected,
+      info = paste(engines$kernel[e], engines$threads[e]))
+  }
+  missing <- !stats::complete.cases(pts) | !is.finite(rowSums(pts))
+  expect_true(all(is.na(expected[missing, ])))
+  grid <- function() curl_grid(c(60, 50, 40), 0.05, "fast", seed = 3, octaves = 2)
+  expect_identical(with_engine("avx512", 8, grid()), with_engine("scalar", 1, grid()))
+  close(space)
+})
