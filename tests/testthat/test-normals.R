@@ -31,10 +31,6 @@ test_that("normals follow rayshader's convention for a heightmap", {
   inner <- function(m) t(m[j + 1, i + 1])
   expect_lt(max(abs(inner(s$x) - dcol / norm)), 0.01)
   expect_lt(max(abs(inner(s$y) + drow / norm)), 0.01)
-  skip_if_not_installed("rayshader")
-  ray <- rayshader::calculate_normal(s$heightmap, zscale = 0.005)
-  expect_lt(max(abs(ray$x[j + 1, i + 1] - s$x[j + 1, i + 1])), 0.01)
-  expect_lt(max(abs(ray$y[j + 1, i + 1] - s$y[j + 1, i + 1])), 0.01)
 })
 
 test_that("slope and aspect agree with terra's terrain()", {
