@@ -50,9 +50,7 @@ curl_sample <- function(space, x, y = NULL, z = NULL, octaves = 1, lacunarity = 
   }
   options <- gradient_options(octaves, lacunarity, gain, fractal)
   coords <- point_coordinates(space, x, y, z, NULL)
-  values <- sample_values(space, coords, options, output = "curl", shifts = curl_shifts())
-  colnames(values) <- c("x", "y", "z")[seq_along(coords)]
-  values
+  sample_values(space, coords, options, output = "curl", shifts = curl_shifts())
 }
 
 #' Curl noise on a regular grid

@@ -55,9 +55,7 @@ gradient_sample <- function(space, x, y = NULL, z = NULL, w = NULL, octaves = 1,
   check_open_space(space)
   options <- gradient_options(octaves, lacunarity, gain, fractal)
   coords <- point_coordinates(space, x, y, z, w)
-  values <- sample_values(space, coords, options, output = "gradient")
-  colnames(values) <- gradient_names(length(coords))
-  values
+  sample_values(space, coords, options, output = "gradient")
 }
 
 #' Noise and its exact gradient on a regular grid

@@ -227,7 +227,7 @@ for (type in c("F", "S")) {
       g <- call_routine("gradient_points_", h, coords, octaves, NA_real_)
       check(identical(dim(g), c(33L, d + 1L)), paste(what, "shape"))
       check(identical(g[, 1], call_routine("field_points_", h, coords, octaves, NA_real_)), what)
-      check(identical(is.na(g[, -1]), matrix(is.na(g[, 1]), 33, d)), paste(what, "NA"))
+      check(identical(unname(is.na(g[, -1])), matrix(is.na(g[, 1]), 33, d)), paste(what, "NA"))
     }
     invisible(call_routine("simplex_sample_close", h))
   }
@@ -256,7 +256,7 @@ for (type in c("F", "S")) {
       })
       expected <- if (d == 2) cbind(g[[1]][, 3], -g[[1]][, 2]) else
         cbind(g[[3]][, 3] - g[[2]][, 4], g[[1]][, 4] - g[[3]][, 2], g[[2]][, 2] - g[[1]][, 3])
-      check(identical(v, expected), what)
+      check(identical(unname(v), expected) && identical(colnames(v), c("x", "y", "z")[1:d]), what)
     }
     invisible(call_routine("simplex_sample_close", h))
   }

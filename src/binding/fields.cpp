@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <cpp11/integers.hpp>
+#include <cpp11/list.hpp>
+#include <cpp11/strings.hpp>
 #include <cpp11/protect.hpp>
 
 #include "engine.h"
@@ -155,6 +157,12 @@ cpp11::sexp points(const handle &ptr, SEXP coords, SEXP octaves, double reach, O
     int dims = coordinate_count(coords, "coords");
     NimbrelField f = field_of(space, dims, octaves);
     R_xlen_t n = point_count(coords, dims);
+    for (int d = 0; d < dims; d++) {
+        SEXP v = VECTOR_ELT(coords, d);
+        f.coord[d] = data(v);
+        f.length[d] = (size_t)Rf_xlength(v);
+    }
+    std::vector<NimbrelField> fields = fields_of(f, what, shifts);
     // Anything beyond the value is a matrix with a column per array.
     bool matrix = what != Output::value;
     int columns = arrays(what, dims);
@@ -165,13 +173,15 @@ cpp11::sexp points(const handle &ptr, SEXP coords, SEXP octaves, double reach, O
         dim[0] = (int)n;
         dim[1] = columns;
         cpp11::safe[Rf_setAttrib](result, R_DimSymbol, dim);
+        // Named here: naming it in R would copy the whole matrix.
+        static const char *const gradient_names[] = {"value", "dx", "dy", "dz", "dw"};
+        static const char *const curl_names[] = {"x", "y", "z"};
+        const char *const *names = what == Output::gradient ? gradient_names : curl_names;
+        cpp11::writable::strings column_names(columns);
+        for (int k = 0; k < columns; k++) column_names[k] = names[k];
+        cpp11::writable::list dimnames({R_NilValue, column_names});
+        cpp11::safe[Rf_setAttrib](result, R_DimNamesSymbol, dimnames);
     }
-    for (int d = 0; d < dims; d++) {
-        SEXP v = VECTOR_ELT(coords, d);
-        f.coord[d] = data(v);
-        f.length[d] = (size_t)Rf_xlength(v);
-    }
-    std::vector<NimbrelField> fields = fields_of(f, what, shifts);
     if (n == 0) return result;
     double *out[5];
     for (int k = 0; k < columns; k++) out[k] = REAL(result) + k * n;

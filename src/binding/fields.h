@@ -33,7 +33,7 @@ cpp11::sexp field_grid(std::string type, int dimensions, double seed, SEXP table
 
 // The same with the partial derivatives: a matrix of one row per point
 // and columns for the value and its derivative with respect to each
-// coordinate, NA in every column where a coordinate is NA, NaN or
+// coordinate (named value, dx, dy, dz, dw), NA in every column where a coordinate is NA, NaN or
 // infinite.
 cpp11::sexp gradient_points(const handle &ptr, SEXP coords, SEXP octaves, double reach);
 
@@ -43,7 +43,7 @@ cpp11::sexp gradient_grid(std::string type, int dimensions, double seed, SEXP ta
                           SEXP axis_of, SEXP octaves);
 
 // The curl of the noise at 2 or 3 coordinates: a matrix with a column per
-// component (NA where a derivative is).  In 2D the noise is the stream
+// component (named x, y, z; NA where a derivative is).  In 2D the noise is the stream
 // function and `shifts` is not used; in 3D the potential's component k is
 // the noise at the points shifted by row k of `shifts`, a 3 x 3 double
 // matrix.  "far" counts the points beyond reach in the field and octave
