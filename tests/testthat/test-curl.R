@@ -54,6 +54,18 @@ test_that("curl fields have no divergence", {
       # about 1e-6.
       expect_lt(max(abs(divergence(space, pts))), 1e-4, label = paste(type, dims))
       close(space)
+      # On a grid, from differences between neighbouring elements.
+      h <- 1e-5
+      v <- curl_grid(rep(5, dims), h, type, seed = 9, origin = c(1.3, -2.1, 0.7)[seq_len(dims)])
+      inner <- function(a, axis, step) {
+        at <- rep(list(2:4), dims)
+        at[[axis]] <- at[[axis]] + step
+        do.call(`[`, c(list(a), at))
+      }
+      div <- Reduce(`+`, lapply(seq_len(dims), function(d) {
+        (inner(v[[d]], d, 1) - inner(v[[d]], d, -1)) / (2 * h)
+      }))
+      expect_lt(max(abs(div)), 1e-4, label = paste(type, dims, "grid"))
     }
   }
 })
