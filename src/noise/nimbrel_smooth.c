@@ -13,6 +13,7 @@
 #include "nimbrel_inline.h"
 #include "nimbrel_maps.h"
 #include "nimbrel_smooth.h"
+#include "nimbrel_smooth_internal.h"
 #include "nimbrel_smooth_regions.h"
 
 /* ------------------------------------------------------------------ 2D */
@@ -185,6 +186,43 @@ void freeLatticePointS3DArray(SLatticePoint3D **heads)
     free(heads);
 }
 
+/* The start of a 3D walk: the base cube of a rotated point, the point's
+ * position in it and the octant that position lies in. */
+typedef struct Cube3 {
+    int32_t xb, yb, zb;
+    double xi, yi, zi;
+    int32_t octant;
+} Cube3;
+
+static inline Cube3 cube3(double xr, double yr, double zr)
+{
+    Cube3 q;
+    q.xb = floor_i32(xr);
+    q.yb = floor_i32(yr);
+    q.zb = floor_i32(zr);
+    q.xi = xr - (double)q.xb;
+    q.yi = yr - (double)q.yb;
+    q.zi = zr - (double)q.zb;
+    /* Adding 0.5 and truncating puts a fraction of exactly 0.5, and the
+     * double just below it, in the upper half. */
+    q.octant = (int32_t)(q.xi + 0.5) | ((int32_t)(q.yi + 0.5) << 1) | ((int32_t)(q.zi + 0.5) << 2);
+    return q;
+}
+
+/* The term of candidate c, at offset (dxr, dyr, dzr) from the point, whose
+ * kernel value attn is 0 or more. */
+static inline double termS3(const NimbrelGradients *grads, const Cube3 *q,
+                            const SLatticePoint3D *c, double dxr, double dyr, double dzr,
+                            double attn)
+{
+    const int16_t *perm = grads->perm;
+    int slot = perm[perm[hash_coord(q->xb, c->cx)] ^ hash_coord(q->yb, c->cy)]
+                    ^ hash_coord(q->zb, c->cz);
+    Grad3 g = grads->permGrad3[slot];
+    double a2 = attn * attn, a4 = a2 * a2;
+    return ((dxr * g.x + dyr * g.y) + dzr * g.z) * a4;
+}
+
 /* The 3D core, inlined into every 3D entry point. */
 static inline double noiseS3BCC(const NimbrelEnv *env, const NimbrelGradients *grads,
                                 double xr, double yr, double zr)
@@ -192,30 +230,54 @@ static inline double noiseS3BCC(const NimbrelEnv *env, const NimbrelGradients *g
     if (!(floor_fits(xr) && floor_fits(yr) && floor_fits(zr))) return 0.0;
 
     SLatticePoint3D **lookup = (SLatticePoint3D **)env->lookup3D;
-    const int16_t *perm = grads->perm;
-    const Grad3 *permGrad3 = grads->permGrad3;
-
-    int32_t xrb = floor_i32(xr), yrb = floor_i32(yr), zrb = floor_i32(zr);
-    double xri = xr - (double)xrb, yri = yr - (double)yrb, zri = zr - (double)zrb;
-
-    /* Adding 0.5 and truncating puts a fraction of exactly 0.5, and the
-     * double just below it, in the upper half. */
-    int32_t octant = (int32_t)(xri + 0.5) | ((int32_t)(yri + 0.5) << 1) | ((int32_t)(zri + 0.5) << 2);
+    Cube3 q = cube3(xr, yr, zr);
 
     double value = 0.0;
-    const SLatticePoint3D *c = lookup[octant];
+    const SLatticePoint3D *c = lookup[q.octant];
     while (c != NULL) {
-        double dxr = c->dx + xri, dyr = c->dy + yri, dzr = c->dz + zri;
+        double dxr = c->dx + q.xi, dyr = c->dy + q.yi, dzr = c->dz + q.zi;
         double attn = ((0.75 - dxr * dxr) - dyr * dyr) - dzr * dzr;
         if (attn < 0) {
             c = c->nextOnFailure;
         } else {
-            int slot = perm[perm[hash_coord(xrb, c->cx)] ^ hash_coord(yrb, c->cy)]
-                            ^ hash_coord(zrb, c->cz);
-            Grad3 g = permGrad3[slot];
-            double a2 = attn * attn, a4 = a2 * a2;
-            value = value + ((dxr * g.x + dyr * g.y) + dzr * g.z) * a4;
+            value = value + termS3(grads, &q, c, dxr, dyr, dzr, attn);
             c = c->nextOnSuccess;
+        }
+    }
+    return value;
+}
+
+/* The complete walk.  After a success at node 3, 7 or 11 the walk above
+ * goes on to node 6, 10 or 14, passing over node 5, 9 or 13, which can
+ * still be within reach (in about 14% of space): the noise jumps where
+ * such a node comes within reach.  The complete walk goes on to node 5, 9
+ * or 13 instead, so it sums every candidate within reach; node 4, 8 or 12,
+ * which it passes over, never is when node 3, 7 or 11 is.  Its links
+ * after a success, as indices of the chain's nodes from 0 (14 ends the
+ * walk); a failure goes on to the next node. */
+const uint8_t nimbrelS3CompleteOnSuccess[14] = { 1, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14 };
+
+static inline double noiseS3CompleteBCC(const NimbrelEnv *env, const NimbrelGradients *grads,
+                                        double xr, double yr, double zr)
+{
+    if (!(floor_fits(xr) && floor_fits(yr) && floor_fits(zr))) return 0.0;
+
+    SLatticePoint3D **lookup = (SLatticePoint3D **)env->lookup3D;
+    Cube3 q = cube3(xr, yr, zr);
+
+    /* The failure links pass through the chain's nodes in order. */
+    double value = 0.0;
+    const SLatticePoint3D *c = lookup[q.octant];
+    int next = 0;
+    for (int k = 0; k < 14; k++, c = c->nextOnFailure) {
+        if (k != next) continue;
+        double dxr = c->dx + q.xi, dyr = c->dy + q.yi, dzr = c->dz + q.zi;
+        double attn = ((0.75 - dxr * dxr) - dyr * dyr) - dzr * dzr;
+        if (attn < 0) {
+            next = k + 1;
+        } else {
+            value = value + termS3(grads, &q, c, dxr, dyr, dzr, attn);
+            next = nimbrelS3CompleteOnSuccess[k];
         }
     }
     return value;
@@ -245,6 +307,36 @@ double noiseS3_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, dou
     double xr, yr, zr;
     NIMBREL_MAP3_PLANE(double, x, z, y, xr, zr, yr);
     return noiseS3BCC(env, grads, xr, yr, zr);
+}
+
+double _noiseS3Complete_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr,
+                            double zr)
+{
+    return noiseS3CompleteBCC(env, grads, xr, yr, zr);
+}
+
+double noiseS3Complete_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
+                               double z)
+{
+    double xr, yr, zr;
+    NIMBREL_MAP3_CLASSIC(double, x, y, z, xr, yr, zr);
+    return noiseS3CompleteBCC(env, grads, xr, yr, zr);
+}
+
+double noiseS3Complete_XYBeforeZ(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
+                                 double z)
+{
+    double xr, yr, zr;
+    NIMBREL_MAP3_PLANE(double, x, y, z, xr, yr, zr);
+    return noiseS3CompleteBCC(env, grads, xr, yr, zr);
+}
+
+double noiseS3Complete_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
+                                 double z)
+{
+    double xr, yr, zr;
+    NIMBREL_MAP3_PLANE(double, x, z, y, xr, zr, yr);
+    return noiseS3CompleteBCC(env, grads, xr, yr, zr);
 }
 
 /* ------------------------------------------------------------------ 4D */
@@ -357,44 +449,91 @@ void freeLatticePointS4DArray(Vect *table)
     free(table);
 }
 
+/* The start of a 4D evaluation: the base cell of a skewed point, the
+ * point's unskewed position in it and the region (quarter cell) it lies
+ * in. */
+typedef struct Cell4 {
+    int32_t bx, by, bz, bw;
+    double rx, ry, rz, rw;
+    uint32_t region;
+} Cell4;
+
+static inline Cell4 cell4(double xs, double ys, double zs, double ws)
+{
+    Cell4 q;
+    q.bx = floor_i32(xs);
+    q.by = floor_i32(ys);
+    q.bz = floor_i32(zs);
+    q.bw = floor_i32(ws);
+    double rx = xs - (double)q.bx, ry = ys - (double)q.by, rz = zs - (double)q.bz,
+           rw = ws - (double)q.bw;
+
+    double t = (((rx + ry) + rz) + rw) * -0.138196601125011;
+    q.rx = rx + t;
+    q.ry = ry + t;
+    q.rz = rz + t;
+    q.rw = rw + t;
+
+    /* Quarter of the cell along each axis, from the skewed input itself. */
+    q.region = ((uint32_t)floor_i32(xs * 4.0) & 3)
+               | (((uint32_t)floor_i32(ys * 4.0) & 3) << 2)
+               | (((uint32_t)floor_i32(zs * 4.0) & 3) << 4)
+               | (((uint32_t)floor_i32(ws * 4.0) & 3) << 6);
+    return q;
+}
+
+/* The region index floors four times each coordinate. */
+static inline int fits4(double xs, double ys, double zs, double ws)
+{
+    return floor_fits(xs * 4.0) && floor_fits(ys * 4.0) && floor_fits(zs * 4.0)
+           && floor_fits(ws * 4.0);
+}
+
+/* The term of vertex v: 0.0 where its kernel does not reach the point. */
+static inline double termS4(const NimbrelGradients *grads, const Cell4 *q,
+                            const SLatticePoint4D *v)
+{
+    const int16_t *perm = grads->perm;
+    double ox = v->dx + q->rx, oy = v->dy + q->ry, oz = v->dz + q->rz, ow = v->dw + q->rw;
+    double a4 = falloff((((0.8 - ox * ox) - oy * oy) - oz * oz) - ow * ow);
+    int slot = perm[perm[perm[hash_coord(q->bx, v->cx)] ^ hash_coord(q->by, v->cy)]
+                         ^ hash_coord(q->bz, v->cz)]
+                    ^ hash_coord(q->bw, v->cw);
+    Grad4 g = grads->permGrad4[slot];
+    return (((ox * g.x + oy * g.y) + oz * g.z) + ow * g.w) * a4;
+}
+
 /* The 4D core, inlined into every 4D entry point. */
 static inline double noiseS4Base(const NimbrelEnv *env, const NimbrelGradients *grads,
                                  double xs, double ys, double zs, double ws)
 {
-    /* The region index floors four times each coordinate. */
-    if (!(floor_fits(xs * 4.0) && floor_fits(ys * 4.0) && floor_fits(zs * 4.0) && floor_fits(ws * 4.0)))
-        return 0.0;
+    if (!fits4(xs, ys, zs, ws)) return 0.0;
 
-    const int16_t *perm = grads->perm;
-    const Grad4 *permGrad4 = grads->permGrad4;
-
-    int32_t bx = floor_i32(xs), by = floor_i32(ys), bz = floor_i32(zs), bw = floor_i32(ws);
-    double rx = xs - (double)bx, ry = ys - (double)by, rz = zs - (double)bz, rw = ws - (double)bw;
-
-    double t = (((rx + ry) + rz) + rw) * -0.138196601125011;
-    rx = rx + t;
-    ry = ry + t;
-    rz = rz + t;
-    rw = rw + t;
-
-    /* Quarter of the cell along each axis, from the skewed input itself. */
-    uint32_t region = ((uint32_t)floor_i32(xs * 4.0) & 3)
-                      | (((uint32_t)floor_i32(ys * 4.0) & 3) << 2)
-                      | (((uint32_t)floor_i32(zs * 4.0) & 3) << 4)
-                      | (((uint32_t)floor_i32(ws * 4.0) & 3) << 6);
-    const Vect e = env->lookup4D[region];
+    Cell4 q = cell4(xs, ys, zs, ws);
+    const Vect e = env->lookup4D[q.region];
 
     double value = 0.0;
-    for (uint32_t i = 0; i < e.count; i++) {
-        const SLatticePoint4D *v = &e.points[i];
-        double ox = v->dx + rx, oy = v->dy + ry, oz = v->dz + rz, ow = v->dw + rw;
-        double a4 = falloff((((0.8 - ox * ox) - oy * oy) - oz * oz) - ow * ow);
-        int slot = perm[perm[perm[hash_coord(bx, v->cx)] ^ hash_coord(by, v->cy)]
-                             ^ hash_coord(bz, v->cz)]
-                        ^ hash_coord(bw, v->cw);
-        Grad4 g = permGrad4[slot];
-        value = value + (((ox * g.x + oy * g.y) + oz * g.z) + ow * g.w) * a4;
-    }
+    for (uint32_t i = 0; i < e.count; i++) value = value + termS4(grads, &q, &e.points[i]);
+    return value;
+}
+
+/* The complete form: the lists above leave out, at a corner of 56 regions,
+ * vertices whose kernel still reaches there (by at most 0.003125), so the
+ * noise jumps, if only by about 1e-9, where a point crosses into such a
+ * region.  This form sums the complete lists, every vertex that can reach
+ * the region, the same vertex records in the same ascending order. */
+static inline double noiseS4CompleteBase(const NimbrelEnv *env, const NimbrelGradients *grads,
+                                         double xs, double ys, double zs, double ws)
+{
+    if (!fits4(xs, ys, zs, ws)) return 0.0;
+
+    Cell4 q = cell4(xs, ys, zs, ws);
+    SLatticePoint4D *const *vertices = (SLatticePoint4D *const *)env->vertices4D;
+    const uint8_t *codes = nimbrelS4CompleteCodes + nimbrelS4CompleteStart[q.region];
+    int n = nimbrelS4CompleteStart[q.region + 1] - nimbrelS4CompleteStart[q.region];
+
+    double value = 0.0;
+    for (int i = 0; i < n; i++) value = value + termS4(grads, &q, vertices[codes[i]]);
     return value;
 }
 
@@ -434,4 +573,42 @@ double noiseS4_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads,
     double xs, ys, zs, ws;
     NIMBREL_MAP4_XYZBEFOREW(double, S, x, y, z, w, xs, ys, zs, ws);
     return noiseS4Base(env, grads, xs, ys, zs, ws);
+}
+
+double _noiseS4Complete_Base(NimbrelEnv *env, NimbrelGradients *grads,
+                             double xs, double ys, double zs, double ws)
+{
+    return noiseS4CompleteBase(env, grads, xs, ys, zs, ws);
+}
+
+double noiseS4Complete_Classic(NimbrelEnv *env, NimbrelGradients *grads,
+                               double x, double y, double z, double w)
+{
+    double xs, ys, zs, ws;
+    NIMBREL_MAP4_CLASSIC(double, NIMBREL_S4_CLASSIC, x, y, z, w, xs, ys, zs, ws);
+    return noiseS4CompleteBase(env, grads, xs, ys, zs, ws);
+}
+
+double noiseS4Complete_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads,
+                                  double x, double y, double z, double w)
+{
+    double xs, ys, zs, ws;
+    NIMBREL_MAP4_PLANE(double, S, x, y, z, w, xs, ys, zs, ws);
+    return noiseS4CompleteBase(env, grads, xs, ys, zs, ws);
+}
+
+double noiseS4Complete_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads,
+                                  double x, double y, double z, double w)
+{
+    double xs, ys, zs, ws;
+    NIMBREL_MAP4_PLANE(double, S, x, z, y, w, xs, zs, ys, ws);
+    return noiseS4CompleteBase(env, grads, xs, ys, zs, ws);
+}
+
+double noiseS4Complete_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads,
+                                  double x, double y, double z, double w)
+{
+    double xs, ys, zs, ws;
+    NIMBREL_MAP4_XYZBEFOREW(double, S, x, y, z, w, xs, ys, zs, ws);
+    return noiseS4CompleteBase(env, grads, xs, ys, zs, ws);
 }

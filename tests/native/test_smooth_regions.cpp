@@ -70,6 +70,7 @@ int coord(int code, int axis) { return ((code >> (2 * axis)) & 3) - 1; }
 
 struct Rule {
     std::vector<int> lists[256];
+    std::vector<int> complete[256];  // every vertex with m below 4/5
     int removedPairs = 0, removedRegions = 0, keptPairs = 0, keptRegions = 0;
     bool gap = false;  // some m strictly between 51/64 and 4/5
 
@@ -87,6 +88,7 @@ struct Rule {
                 if (m > kBelow && m < kRadius) gap = true;
                 bool listed = m < kBelow || (m == kBelow && sum < 0);
                 if (listed) lists[r].push_back(code);
+                if (m < kRadius) complete[r].push_back(code);
                 if (m == kBelow && sum >= 0) removedPairs++, removedHere = true;
                 if (m == kBelow && sum < 0) keptPairs++, keptHere = true;
             }
@@ -104,6 +106,11 @@ const Rule &rule() {
 std::vector<int> generatedList(int r) {
     return std::vector<int>(nimbrelS4RegionCodes + nimbrelS4RegionStart[r],
                             nimbrelS4RegionCodes + nimbrelS4RegionStart[r + 1]);
+}
+
+std::vector<int> completeList(int r) {
+    return std::vector<int>(nimbrelS4CompleteCodes + nimbrelS4CompleteStart[r],
+                            nimbrelS4CompleteCodes + nimbrelS4CompleteStart[r + 1]);
 }
 
 }  // namespace
@@ -195,4 +202,26 @@ TEST(smooth_regions_environment) {
                   check::bits(p.dz) == check::bits(v->dz) && check::bits(p.dw) == check::bits(v->dw));
         }
     }
+}
+
+// The complete lists hold every vertex the rule finds within reach of the
+// region, in ascending order: the variant's lists with the vertices at
+// 51/64 that they leave out put back in their places.
+TEST(smooth_regions_complete_lists) {
+    CHECK_INT(nimbrelS4CompleteStart[0], 0);
+    CHECK_INT(nimbrelS4CompleteStart[256], 3632);
+    size_t longest = 0, added = 0;
+    for (int r = 0; r < 256; r++) {
+        std::vector<int> list = completeList(r), own = generatedList(r);
+        if (list != rule().complete[r]) {
+            std::printf("  complete list of region %d differs from the rule\n", r);
+            CHECK(list == rule().complete[r]);
+        }
+        CHECK(std::is_sorted(list.begin(), list.end()));
+        CHECK(std::includes(list.begin(), list.end(), own.begin(), own.end()));
+        longest = std::max(longest, list.size());
+        added += list.size() - own.size();
+    }
+    CHECK_INT(longest, 20);
+    CHECK_INT(added, 156);
 }
