@@ -103,13 +103,28 @@ inline void xyz_before_w_smooth(const double *p, double *m) {
     X(noiseS4_XZBeforeYW, 4, fuzz::xz_before_yw_smooth)    \
     X(noiseS4_XYZBeforeW, 4, fuzz::xyz_before_w_smooth)
 
+#define FUZZ_SMOOTH3_COMPLETE(X)                          \
+    X(_noiseS3Complete_BCC, 3, fuzz::same3)              \
+    X(noiseS3Complete_Classic, 3, fuzz::classic3)        \
+    X(noiseS3Complete_XYBeforeZ, 3, fuzz::xy_before_z)   \
+    X(noiseS3Complete_XZBeforeY, 3, fuzz::xz_before_y)
+
+#define FUZZ_SMOOTH4_COMPLETE(X)                                  \
+    X(_noiseS4Complete_Base, 4, fuzz::same4)                      \
+    X(noiseS4Complete_Classic, 4, fuzz::classic4_smooth)          \
+    X(noiseS4Complete_XYBeforeZW, 4, fuzz::xy_before_zw_smooth)   \
+    X(noiseS4Complete_XZBeforeYW, 4, fuzz::xz_before_yw_smooth)   \
+    X(noiseS4Complete_XYZBeforeW, 4, fuzz::xyz_before_w_smooth)
+
 // G(group, variant is smooth, X-list); the group names are the targets'.
-#define FUZZ_GROUPS(G)            \
-    G(fast2, false, FUZZ_FAST2)   \
-    G(fast3, false, FUZZ_FAST3)   \
-    G(fast4, false, FUZZ_FAST4)   \
-    G(smooth2, true, FUZZ_SMOOTH2) \
-    G(smooth3, true, FUZZ_SMOOTH3) \
-    G(smooth4, true, FUZZ_SMOOTH4)
+#define FUZZ_GROUPS(G)                                   \
+    G(fast2, false, FUZZ_FAST2)                          \
+    G(fast3, false, FUZZ_FAST3)                          \
+    G(fast4, false, FUZZ_FAST4)                          \
+    G(smooth2, true, FUZZ_SMOOTH2)                       \
+    G(smooth3, true, FUZZ_SMOOTH3)                       \
+    G(smooth4, true, FUZZ_SMOOTH4)                       \
+    G(smooth_complete3, true, FUZZ_SMOOTH3_COMPLETE)     \
+    G(smooth_complete4, true, FUZZ_SMOOTH4_COMPLETE)
 
 #endif

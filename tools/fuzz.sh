@@ -9,7 +9,7 @@
 #   bash tools/fuzz.sh [SECONDS]
 #
 # spends about SECONDS of wall time fuzzing (default 180, the short run of
-# tools/test.sh), spread over the seven targets and the available cores,
+# tools/test.sh), spread over the nine targets and the available cores,
 # then prints the executions and corpus size of each target and
 # "fuzz: N passed, M failed", counting targets.  The corpus lives in a
 # scratch folder unless FUZZ_DIR names one to keep and grow, e.g. the
@@ -61,7 +61,7 @@ BIN=${FUZZ_DIR:+$DIR/bin}
 BIN=${BIN:-$WORK/bin}
 
 SAN="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
-TARGETS="floor fast2 fast3 fast4 smooth2 smooth3 smooth4"
+TARGETS="floor fast2 fast3 fast4 smooth2 smooth3 smooth4 smooth_complete3 smooth_complete4"
 
 build() {
   set -e

@@ -1,8 +1,9 @@
 /* nimbrel_batch.h - many points at once
  *
- * Every evaluator of nimbrel_fast.h and nimbrel_smooth.h has a batch form
- * with "_batch" appended to its name, which evaluates n points given as
- * coordinate arrays into out[0 .. n-1]:
+ * Every evaluator of nimbrel_fast.h and nimbrel_smooth.h (the smooth
+ * variant's complete forms included) has a batch form with "_batch"
+ * appended to its name, which evaluates n points given as coordinate
+ * arrays into out[0 .. n-1]:
  *
  *   noise2_batch(env, g, x, y, out, n);
  *   noiseS4_XYZBeforeW_batch(env, g, x, y, z, w, out, n);
@@ -89,7 +90,16 @@ extern "C" {
     X(NIMBREL_NOISES4_XYBEFOREZW, noiseS4_XYBeforeZW, 4) \
     X(NIMBREL_NOISES4_XZBEFOREYW, noiseS4_XZBeforeYW, 4) \
     X(NIMBREL_NOISES4_XYZBEFOREW, noiseS4_XYZBeforeW, 4) \
-    X(NIMBREL_NOISES4_BASE, _noiseS4_Base, 4)
+    X(NIMBREL_NOISES4_BASE, _noiseS4_Base, 4)          \
+    X(NIMBREL_NOISES3COMPLETE_CLASSIC, noiseS3Complete_Classic, 3) \
+    X(NIMBREL_NOISES3COMPLETE_XYBEFOREZ, noiseS3Complete_XYBeforeZ, 3) \
+    X(NIMBREL_NOISES3COMPLETE_XZBEFOREY, noiseS3Complete_XZBeforeY, 3) \
+    X(NIMBREL_NOISES3COMPLETE_BCC, _noiseS3Complete_BCC, 3) \
+    X(NIMBREL_NOISES4COMPLETE_CLASSIC, noiseS4Complete_Classic, 4) \
+    X(NIMBREL_NOISES4COMPLETE_XYBEFOREZW, noiseS4Complete_XYBeforeZW, 4) \
+    X(NIMBREL_NOISES4COMPLETE_XZBEFOREYW, noiseS4Complete_XZBeforeYW, 4) \
+    X(NIMBREL_NOISES4COMPLETE_XYZBEFOREW, noiseS4Complete_XYZBeforeW, 4) \
+    X(NIMBREL_NOISES4COMPLETE_BASE, _noiseS4Complete_Base, 4)
 
 #define NIMBREL_BATCH_ENUM(ID, fn, dims) ID,
 typedef enum NimbrelBatchFn { NIMBREL_BATCH_LIST(NIMBREL_BATCH_ENUM) NIMBREL_BATCH_COUNT } NimbrelBatchFn;
@@ -167,6 +177,31 @@ void noiseS4_XYZBeforeW_batch(NimbrelEnv *env, NimbrelGradients *grads, const do
 void _noiseS4_Base_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *xs,
                          const double *ys, const double *zs, const double *ws, double *out,
                          size_t n);
+
+/* The complete forms of the smooth variant (see nimbrel_smooth.h) */
+void noiseS3Complete_Classic_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                                   const double *y, const double *z, double *out, size_t n);
+void noiseS3Complete_XYBeforeZ_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                                     const double *y, const double *z, double *out, size_t n);
+void noiseS3Complete_XZBeforeY_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                                     const double *y, const double *z, double *out, size_t n);
+void _noiseS3Complete_BCC_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *xr,
+                                const double *yr, const double *zr, double *out, size_t n);
+void noiseS4Complete_Classic_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                                   const double *y, const double *z, const double *w,
+                                   double *out, size_t n);
+void noiseS4Complete_XYBeforeZW_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                                      const double *y, const double *z, const double *w,
+                                      double *out, size_t n);
+void noiseS4Complete_XZBeforeYW_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                                      const double *y, const double *z, const double *w,
+                                      double *out, size_t n);
+void noiseS4Complete_XYZBeforeW_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,
+                                      const double *y, const double *z, const double *w,
+                                      double *out, size_t n);
+void _noiseS4Complete_Base_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *xs,
+                                 const double *ys, const double *zs, const double *ws,
+                                 double *out, size_t n);
 
 /* The forms with derivatives, f_grad_batch for every function f above. */
 #define NIMBREL_GRAD_BATCH_2(f)                                                          \

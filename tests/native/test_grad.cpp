@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -162,14 +163,21 @@ Points difference_points(const Function &f) {
 
 enum Verdict { AGREES, JUMPS, DIFFERS };
 
+// The smooth variant's own 3D and 4D forms leave out of their sums a few
+// lattice points that are still within reach, so their values jump there;
+// every other function, their complete forms included, sums every lattice
+// point within reach and is continuous.
+bool jumps(const Function &f) {
+    return f.smooth && f.dims > 2 && std::strstr(f.name, "Complete") == nullptr;
+}
+
 // Whether the derivative `exact` of f by coordinate d at p agrees, within
 // tol, with differences of the value over steps of h: central ones, or,
-// where the value jumps within a step, one-sided ones of the same order
-// on either side.  (The smooth variant's 3D walks leave out a node that is
-// still within reach where the node before it has just come within reach,
-// so its value jumps there; the derivative is that of the terms on the
-// side the point is on.)  Where the value jumps on both sides, as it can
-// where several lattice points' reaches meet, no difference tells.
+// for a function that jumps and where its value jumps within a step,
+// one-sided ones of the same order on either side (the derivative is that
+// of the terms on the side the point is on).  Where the value jumps on
+// both sides, as it can where several lattice points' reaches meet, no
+// difference tells.
 Verdict judge(const Function &f, check::Space &sp, const double *p, int d, double exact,
               double h, double tol) {
     double q[4] = {p[0], p[1], p[2], p[3]}, v[5];
@@ -180,9 +188,9 @@ Verdict judge(const Function &f, check::Space &sp, const double *p, int d, doubl
     double central = (v[3] - v[1]) / (2.0 * h);
     double left = (3.0 * v[2] - 4.0 * v[1] + v[0]) / (2.0 * h);
     double right = (-3.0 * v[2] + 4.0 * v[3] - v[4]) / (2.0 * h);
-    if (std::fabs(central - exact) <= tol || std::fabs(left - exact) <= tol ||
-        std::fabs(right - exact) <= tol)
-        return AGREES;
+    if (std::fabs(central - exact) <= tol) return AGREES;
+    if (!jumps(f)) return DIFFERS;
+    if (std::fabs(left - exact) <= tol || std::fabs(right - exact) <= tol) return AGREES;
     // A smooth value's second differences are h^2 times its second
     // derivative, under 1e-9 |grad|.
     double bend = 1e-3 * tol;
@@ -243,7 +251,7 @@ TEST(grad_matches_differences_of_the_value) {
                 break;
             }
         }
-        // Only a few of the smooth 3D points may go untold.
+        // Only a few of the points of a function that jumps may go untold.
         CHECK(untold * 100 <= p[0].size());
     });
 }

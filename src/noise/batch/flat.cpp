@@ -7,6 +7,7 @@
 
 #include "../nimbrel.h"
 #include "../nimbrel_fast_internal.h"
+#include "../nimbrel_smooth_internal.h"
 
 namespace nimbrel {
 
@@ -91,14 +92,24 @@ bool copy_smooth(const NimbrelEnv *env, FlatTables &t) {
     // The 4D lists, as the codes of the vertices they copy.
     for (int r = 0, at = 0; r < NIMBREL_S4_REGIONS; r++) {
         const Vect &region = env->lookup4D[r];
-        t.s4_start[r] = at;
-        t.s4_count[r] = (int32_t)region.count;
+        t.s4.start[r] = at;
+        t.s4.count[r] = (int32_t)region.count;
         for (uint32_t i = 0; i < region.count; i++, at++) {
             const SLatticePoint4D &v = region.points[i];
-            t.s4_code[at] = (v.cx + 1) | (v.cy + 1) << 2 | (v.cz + 1) << 4 | (v.cw + 1) << 6;
+            t.s4.code[at] = (v.cx + 1) | (v.cy + 1) << 2 | (v.cz + 1) << 4 | (v.cw + 1) << 6;
         }
     }
-    return copy_chains((SLatticePoint3D **)env->lookup3D, t.s3);
+    for (int r = 0; r < NIMBREL_S4_REGIONS; r++) {
+        t.s4_complete.start[r] = nimbrelS4CompleteStart[r];
+        t.s4_complete.count[r] = nimbrelS4CompleteStart[r + 1] - nimbrelS4CompleteStart[r];
+    }
+    for (int i = 0; i < NIMBREL_S4_COMPLETE_CODES; i++) {
+        t.s4_complete.code[i] = nimbrelS4CompleteCodes[i];
+    }
+    if (!copy_chains((SLatticePoint3D **)env->lookup3D, t.s3)) return false;
+    t.s3_complete = t.s3;
+    for (int k = 0; k < 14; k++) t.s3_complete.success[k] = nimbrelS3CompleteOnSuccess[k];
+    return true;
 }
 
 FlatTables tables;

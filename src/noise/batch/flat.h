@@ -28,6 +28,15 @@ struct FlatChain {
     double success[n];
 };
 
+// The vertex lists of the smooth 4D regions: region r's vertex codes are
+// code[start[r]] .. code[start[r] + count[r] - 1], followed by room for a
+// vector's read past the last list.
+template <int codes>
+struct FlatLists {
+    int32_t start[NIMBREL_S4_REGIONS], count[NIMBREL_S4_REGIONS];
+    int32_t code[codes + 8];
+};
+
 struct FlatTables {
     // Fast 2D: the four triangle vertices.
     double f2_dx[4], f2_dy[4];
@@ -42,11 +51,11 @@ struct FlatTables {
     double s2_dx[4][8], s2_dy[4][8];
     int32_t s2_cx[4][8], s2_cy[4][8];
     FlatChain<14> s3;
-    // Smooth 4D: region r's vertex codes are code[start[r]] ..
-    // code[start[r] + count[r] - 1], followed by room for a vector's read
-    // past the last list.
-    int32_t s4_start[NIMBREL_S4_REGIONS], s4_count[NIMBREL_S4_REGIONS];
-    int32_t s4_code[NIMBREL_S4_REGION_CODES + 8];
+    // The complete smooth 3D walk: the same chain with its own links.
+    FlatChain<14> s3_complete;
+    // Smooth 4D: the variant's lists and the complete ones.
+    FlatLists<NIMBREL_S4_REGION_CODES> s4;
+    FlatLists<NIMBREL_S4_COMPLETE_CODES> s4_complete;
 };
 
 // The tables, built on first use; NULL if they cannot be built, in which

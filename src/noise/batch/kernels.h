@@ -274,6 +274,10 @@ template <template <int, class> class S>
 static inline S<3, D> smooth3(const Ctx &c, D xr, D yr, D zr) {
     return chain3<S>(c, c.t->s3, 0.75, xr, yr, zr);
 }
+template <template <int, class> class S>
+static inline S<3, D> smooth3_complete(const Ctx &c, D xr, D yr, D zr) {
+    return chain3<S>(c, c.t->s3_complete, 0.75, xr, yr, zr);
+}
 
 // ---- Fast 4D -----------------------------------------------------------
 
@@ -439,8 +443,9 @@ static inline S<2, D> smooth2(const Ctx &c, D xs, D ys) {
 // The points' lists differ in length and content, so the lanes here run
 // along one point's list instead, W entries at a time: the codes are read
 // as one vector, and the terms are added in list order.
-template <template <int, class> class S>
-static inline S<4, D> smooth4(const Ctx &c, D xs, D ys, D zs, D ws) {
+template <template <int, class> class S, int n>
+static inline S<4, D> lists4(const Ctx &c, const FlatLists<n> &lists, D xs, D ys, D zs,
+                             D ws) {
     // The region index floors four times each coordinate.
     M in = fits(xs * 4.0) & fits(ys * 4.0) & fits(zs * 4.0) & fits(ws * 4.0);
     xs = keep(in, xs);
@@ -452,15 +457,14 @@ static inline S<4, D> smooth4(const Ctx &c, D xs, D ys, D zs, D ws) {
     D t = (((cx.rel + cy.rel) + cz.rel) + cw.rel) * -0.138196601125011;
     I region = (to_i(dfloor(xs * 4.0)) & I(3)) | ((to_i(dfloor(ys * 4.0)) & I(3)) << 2) |
                ((to_i(dfloor(zs * 4.0)) & I(3)) << 4) | ((to_i(dfloor(ws * 4.0)) & I(3)) << 6);
-    const FlatTables &f = *c.t;
     LaneD rx(cx.rel + t), ry(cy.rel + t), rz(cz.rel + t), rw(cw.rel + t);
     LaneI bx(cx.base), by(cy.base), bz(cz.base), bw(cw.base);
-    LaneI start(table_i(f.s4_start, region)), count(table_i(f.s4_count, region));
+    LaneI start(table_i(lists.start, region)), count(table_i(lists.count, region));
 
     D entry = lane_index();
     S<4, double> sum[W];
     for (int l = 0; l < W; l++) {
-        const int32_t *codes = f.s4_code + start.v[l];
+        const int32_t *codes = lists.code + start.v[l];
         D x = rx.v[l], y = ry.v[l], z = rz.v[l], w = rw.v[l];
         I hx = bx.v[l], hy = by.v[l], hz = bz.v[l], hw = bw.v[l];
         sum[l] = zero<S<4, double>>();
@@ -484,6 +488,15 @@ static inline S<4, D> smooth4(const Ctx &c, D xs, D ys, D zs, D ws) {
         }
     }
     return keep(in, unskewed(from_lanes(sum), -0.138196601125011));
+}
+
+template <template <int, class> class S>
+static inline S<4, D> smooth4(const Ctx &c, D xs, D ys, D zs, D ws) {
+    return lists4<S>(c, c.t->s4, xs, ys, zs, ws);
+}
+template <template <int, class> class S>
+static inline S<4, D> smooth4_complete(const Ctx &c, D xs, D ys, D zs, D ws) {
+    return lists4<S>(c, c.t->s4_complete, xs, ys, zs, ws);
 }
 
 // ---- Orientations ------------------------------------------------------
@@ -515,92 +528,105 @@ static inline void back3_XZBeforeY(D *g) {
 
 // One kernel per function of NIMBREL_BATCH_LIST, named k_<function>, for
 // either sum S: the orientation's map, the core, and the map carried back.
-// P is the variant's prefix (noise or noiseS) and V its letter for the 4D
-// maps' constants (F or S); the 4D maps carried back are the variant's.
-#define NIMBREL_ORIENTATIONS(P, V, core2, core3, core4)                                       \
-    static inline void back_##P##4_Classic(D *g) {                                            \
-        NIMBREL_MAP4_CLASSIC_BACK(D, NIMBREL_##V##4_CLASSIC, g[0], g[1], g[2], g[3], g[0], g[1],\
-                                  g[2], g[3]);                                                \
-    }                                                                                         \
-    static inline void back_##P##4_XYBeforeZW(D *g) {                                         \
-        NIMBREL_MAP4_PLANE_BACK(D, V, g[0], g[1], g[2], g[3], g[0], g[1], g[2], g[3]);        \
-    }                                                                                         \
-    static inline void back_##P##4_XZBeforeYW(D *g) {                                         \
-        NIMBREL_MAP4_PLANE_BACK(D, V, g[0], g[2], g[1], g[3], g[0], g[2], g[1], g[3]);        \
-    }                                                                                         \
-    static inline void back_##P##4_XYZBeforeW(D *g) {                                         \
-        NIMBREL_MAP4_XYZBEFOREW_BACK(D, V, g[0], g[1], g[2], g[3], g[0], g[1], g[2], g[3]);   \
-    }                                                                                         \
+// A stem names a family of functions of one dimension count (noise2,
+// noiseS3, noiseS4Complete, ...); V is the variant's letter for the 4D
+// maps' constants (F or S), whose maps carried back are the variant's.
+#define NIMBREL_ORIENTATIONS_2(stem, core2)                                                   \
     template <template <int, class> class S>                                                  \
-    static inline S<2, D> k_##P##2(const Ctx &c, const D *p) {                                \
+    static inline S<2, D> k_##stem(const Ctx &c, const D *p) {                                \
         D xs, ys;                                                                             \
         NIMBREL_MAP2(D, p[0], p[1], xs, ys);                                                  \
         return carried<back2>(core2<S>(c, xs, ys));                                           \
     }                                                                                         \
     template <template <int, class> class S>                                                  \
-    static inline S<2, D> k_##P##2_XBeforeY(const Ctx &c, const D *p) {                       \
+    static inline S<2, D> k_##stem##_XBeforeY(const Ctx &c, const D *p) {                     \
         D xs, ys;                                                                             \
         NIMBREL_MAP2_XBEFOREY(D, p[0], p[1], xs, ys);                                         \
         return carried<back2_XBeforeY>(core2<S>(c, xs, ys));                                  \
     }                                                                                         \
     template <template <int, class> class S>                                                  \
-    static inline S<2, D> k__##P##2_Base(const Ctx &c, const D *p) {                          \
+    static inline S<2, D> k__##stem##_Base(const Ctx &c, const D *p) {                        \
         return core2<S>(c, p[0], p[1]);                                                       \
-    }                                                                                         \
+    }
+
+#define NIMBREL_ORIENTATIONS_3(stem, core3)                                                   \
     template <template <int, class> class S>                                                  \
-    static inline S<3, D> k_##P##3_Classic(const Ctx &c, const D *p) {                        \
+    static inline S<3, D> k_##stem##_Classic(const Ctx &c, const D *p) {                      \
         D xr, yr, zr;                                                                         \
         NIMBREL_MAP3_CLASSIC(D, p[0], p[1], p[2], xr, yr, zr);                                \
         return carried<back3_Classic>(core3<S>(c, xr, yr, zr));                               \
     }                                                                                         \
     template <template <int, class> class S>                                                  \
-    static inline S<3, D> k_##P##3_XYBeforeZ(const Ctx &c, const D *p) {                      \
+    static inline S<3, D> k_##stem##_XYBeforeZ(const Ctx &c, const D *p) {                    \
         D xr, yr, zr;                                                                         \
         NIMBREL_MAP3_PLANE(D, p[0], p[1], p[2], xr, yr, zr);                                  \
         return carried<back3_XYBeforeZ>(core3<S>(c, xr, yr, zr));                             \
     }                                                                                         \
     template <template <int, class> class S>                                                  \
-    static inline S<3, D> k_##P##3_XZBeforeY(const Ctx &c, const D *p) {                      \
+    static inline S<3, D> k_##stem##_XZBeforeY(const Ctx &c, const D *p) {                    \
         D xr, yr, zr;                                                                         \
         NIMBREL_MAP3_PLANE(D, p[0], p[2], p[1], xr, zr, yr);                                  \
         return carried<back3_XZBeforeY>(core3<S>(c, xr, yr, zr));                             \
     }                                                                                         \
     template <template <int, class> class S>                                                  \
-    static inline S<3, D> k__##P##3_BCC(const Ctx &c, const D *p) {                           \
+    static inline S<3, D> k__##stem##_BCC(const Ctx &c, const D *p) {                         \
         return core3<S>(c, p[0], p[1], p[2]);                                                 \
+    }
+
+#define NIMBREL_ORIENTATIONS_4(stem, V, core4)                                                \
+    static inline void back_##stem##_Classic(D *g) {                                          \
+        NIMBREL_MAP4_CLASSIC_BACK(D, NIMBREL_##V##4_CLASSIC, g[0], g[1], g[2], g[3], g[0], g[1],\
+                                  g[2], g[3]);                                                \
+    }                                                                                         \
+    static inline void back_##stem##_XYBeforeZW(D *g) {                                       \
+        NIMBREL_MAP4_PLANE_BACK(D, V, g[0], g[1], g[2], g[3], g[0], g[1], g[2], g[3]);        \
+    }                                                                                         \
+    static inline void back_##stem##_XZBeforeYW(D *g) {                                       \
+        NIMBREL_MAP4_PLANE_BACK(D, V, g[0], g[2], g[1], g[3], g[0], g[2], g[1], g[3]);        \
+    }                                                                                         \
+    static inline void back_##stem##_XYZBeforeW(D *g) {                                       \
+        NIMBREL_MAP4_XYZBEFOREW_BACK(D, V, g[0], g[1], g[2], g[3], g[0], g[1], g[2], g[3]);   \
     }                                                                                         \
     template <template <int, class> class S>                                                  \
-    static inline S<4, D> k_##P##4_Classic(const Ctx &c, const D *p) {                        \
+    static inline S<4, D> k_##stem##_Classic(const Ctx &c, const D *p) {                      \
         D xs, ys, zs, ws;                                                                     \
         NIMBREL_MAP4_CLASSIC(D, NIMBREL_##V##4_CLASSIC, p[0], p[1], p[2], p[3], xs, ys, zs, ws);\
-        return carried<back_##P##4_Classic>(core4<S>(c, xs, ys, zs, ws));                     \
+        return carried<back_##stem##_Classic>(core4<S>(c, xs, ys, zs, ws));                   \
     }                                                                                         \
     template <template <int, class> class S>                                                  \
-    static inline S<4, D> k_##P##4_XYBeforeZW(const Ctx &c, const D *p) {                     \
+    static inline S<4, D> k_##stem##_XYBeforeZW(const Ctx &c, const D *p) {                   \
         D xs, ys, zs, ws;                                                                     \
         NIMBREL_MAP4_PLANE(D, V, p[0], p[1], p[2], p[3], xs, ys, zs, ws);                     \
-        return carried<back_##P##4_XYBeforeZW>(core4<S>(c, xs, ys, zs, ws));                  \
+        return carried<back_##stem##_XYBeforeZW>(core4<S>(c, xs, ys, zs, ws));                \
     }                                                                                         \
     template <template <int, class> class S>                                                  \
-    static inline S<4, D> k_##P##4_XZBeforeYW(const Ctx &c, const D *p) {                     \
+    static inline S<4, D> k_##stem##_XZBeforeYW(const Ctx &c, const D *p) {                   \
         D xs, ys, zs, ws;                                                                     \
         NIMBREL_MAP4_PLANE(D, V, p[0], p[2], p[1], p[3], xs, zs, ys, ws);                     \
-        return carried<back_##P##4_XZBeforeYW>(core4<S>(c, xs, ys, zs, ws));                  \
+        return carried<back_##stem##_XZBeforeYW>(core4<S>(c, xs, ys, zs, ws));                \
     }                                                                                         \
     template <template <int, class> class S>                                                  \
-    static inline S<4, D> k_##P##4_XYZBeforeW(const Ctx &c, const D *p) {                     \
+    static inline S<4, D> k_##stem##_XYZBeforeW(const Ctx &c, const D *p) {                   \
         D xs, ys, zs, ws;                                                                     \
         NIMBREL_MAP4_XYZBEFOREW(D, V, p[0], p[1], p[2], p[3], xs, ys, zs, ws);                \
-        return carried<back_##P##4_XYZBeforeW>(core4<S>(c, xs, ys, zs, ws));                  \
+        return carried<back_##stem##_XYZBeforeW>(core4<S>(c, xs, ys, zs, ws));                \
     }                                                                                         \
     template <template <int, class> class S>                                                  \
-    static inline S<4, D> k__##P##4_Base(const Ctx &c, const D *p) {                          \
+    static inline S<4, D> k__##stem##_Base(const Ctx &c, const D *p) {                        \
         return core4<S>(c, p[0], p[1], p[2], p[3]);                                           \
     }
 
-NIMBREL_ORIENTATIONS(noise, F, fast2, fast3, fast4)
-NIMBREL_ORIENTATIONS(noiseS, S, smooth2, smooth3, smooth4)
-#undef NIMBREL_ORIENTATIONS
+NIMBREL_ORIENTATIONS_2(noise2, fast2)
+NIMBREL_ORIENTATIONS_3(noise3, fast3)
+NIMBREL_ORIENTATIONS_4(noise4, F, fast4)
+NIMBREL_ORIENTATIONS_2(noiseS2, smooth2)
+NIMBREL_ORIENTATIONS_3(noiseS3, smooth3)
+NIMBREL_ORIENTATIONS_4(noiseS4, S, smooth4)
+NIMBREL_ORIENTATIONS_3(noiseS3Complete, smooth3_complete)
+NIMBREL_ORIENTATIONS_4(noiseS4Complete, S, smooth4_complete)
+#undef NIMBREL_ORIENTATIONS_2
+#undef NIMBREL_ORIENTATIONS_3
+#undef NIMBREL_ORIENTATIONS_4
 
 // ---- The loop over the points ------------------------------------------
 
