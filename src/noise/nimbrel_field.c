@@ -224,3 +224,64 @@ void nimbrel_field_curl(const NimbrelField *f, size_t start, size_t count, doubl
         }
     }
 }
+
+void nimbrel_field_warp(const NimbrelField *f, const NimbrelWarp *w, size_t start, size_t count,
+                        double *out, double reach, size_t *far) {
+    double at[4][BLOCK], shifted[4][BLOCK], moved[4][BLOCK], d[BLOCK];
+    const double *c[4] = {shifted[0], shifted[1], shifted[2], shifted[3]};
+    NimbrelField plain = *f;
+    plain.octaves.count = 0;
+    for (size_t done = 0; done < count; done += BLOCK) {
+        size_t m = count - done < BLOCK ? count - done : BLOCK;
+        gather(f, start + done, m, 1.0, at);
+        for (int k = 0; k < f->dims; k++) {
+            for (int e = 0; e < f->dims; e++) {
+                for (size_t j = 0; j < m; j++) {
+                    shifted[e][j] = at[e][j] * w->frequency + w->offset[k][e];
+                }
+            }
+            evaluate(&plain, c, d, NULL, m);
+            check_zeros(&plain, c, m, d, NULL, reach, far ? far + k : NULL);
+            for (size_t j = 0; j < m; j++) moved[k][j] = at[k][j] + w->amount * d[j];
+        }
+        /* The value where the points land, as a field of points given one
+         * by one. */
+        NimbrelField landed = *f;
+        landed.axes = 0;
+        for (int e = 0; e < f->dims; e++) {
+            landed.coord[e] = moved[e];
+            landed.length[e] = m;
+            landed.shift[e] = 0.0;
+        }
+        fill_block(&landed, 0, m, out + done, NULL, reach, far ? far + f->dims : NULL);
+    }
+}
+
+void nimbrel_field_normals(const NimbrelField *f, double factor, size_t start, size_t count,
+                           double *const *out) {
+    double value[BLOCK], dx[BLOCK], dy[BLOCK];
+    double *const g[4] = {dx, dy, NULL, NULL};
+    size_t nx = f->size[0], rows = f->size[1] + 2;
+    for (size_t done = 0; done < count; done += BLOCK) {
+        size_t m = count - done < BLOCK ? count - done : BLOCK;
+        fill_block(f, start + done, m, value, g, NAN, NULL);
+        for (size_t j = 0; j < m; j++) {
+            size_t p = start + done + j, i = p % nx, k = p / nx;
+            double hx = dx[j] * factor, hy = dy[j] * factor;
+            double run = hx * hx + hy * hy;
+            double s = sqrt(run + 1.0);
+            double slope = atan(sqrt(run));
+            double aspect = atan2(-hx, -hy);
+            /* Adding +0.0 turns an aspect of -0.0 into 0.0. */
+            aspect = aspect < 0.0 ? aspect + 6.283185307179586 : aspect + 0.0;
+            if (slope == 0.0) aspect = 1.5707963267948966;
+            size_t t = (i + 1) * rows + (k + 1);
+            out[0][p] = value[j];
+            out[1][t] = hy / s;
+            out[2][t] = -hx / s;
+            out[3][t] = 1.0 / s;
+            out[4][p] = slope;
+            out[5][p] = aspect;
+        }
+    }
+}

@@ -115,6 +115,50 @@ void nimbrel_field_fill(const NimbrelField *f, size_t start, size_t count, doubl
 void nimbrel_field_curl(const NimbrelField *f, size_t start, size_t count, double *const *out,
                         double reach, size_t *far);
 
+/* Domain warping.  Each point p (its coordinates as the field gives them)
+ * is moved along every axis k by the field's plain noise at the point
+ * scaled and shifted, and the field's value (plain or fractal) is taken
+ * where it lands:
+ *
+ *   q_k = p_k + amount * n((p * frequency) + offset[k])
+ *
+ * with offset[k] the shift of each coordinate for axis k, and n the noise
+ * of f->fn.  Where a coordinate of p or q is NaN or infinite, the value is
+ * f->missing. */
+typedef struct NimbrelWarp {
+    double amount, frequency;
+    double offset[4][4]; /* offset[k][d]: for axis k, added to coordinate d */
+} NimbrelWarp;
+
+/* The warped field at points start .. start + count - 1 into
+ * out[0 .. count-1].  far as for nimbrel_field_fill, with one entry for
+ * each axis's displacement, far[k], and then the octaves of the value,
+ * far[dims + i].  Allocates nothing. */
+void nimbrel_field_warp(const NimbrelField *f, const NimbrelWarp *w, size_t start, size_t count,
+                        double *out, double reach, size_t *far);
+
+/* The surface of a 2D grid field, z = value / zscale over cells 1 apart,
+ * with its normals, slope and aspect, from the derivatives of
+ * nimbrel_field_fill.  With `factor` = frequency / zscale, the slopes per
+ * cell are hx = dx * factor along the first axis and hy = dy * factor
+ * along the second, and
+ *
+ *   s = sqrt((hx * hx + hy * hy) + 1)
+ *   normal = (hy / s, -hx / s, 1 / s)
+ *   slope  = atan(sqrt(hx * hx + hy * hy))
+ *   aspect = atan2(-hx, -hy), plus 2 pi where negative, so in [0, 2 pi),
+ *            and pi / 2 where slope is 0
+ *
+ * (atan and atan2 are the C library's).  For the grid's points start ..
+ * start + count - 1, out[0] gets the value, out[4] the slope and out[5]
+ * the aspect, each at the point's index; out[1], out[2] and out[3] get the
+ * normal's components in the layout of a heightmap transposed with a
+ * border of one cell: matrices of size[1] + 2 rows and size[0] + 2
+ * columns, the point at indices (i, j) of the grid in row j + 1 and column
+ * i + 1.  The border is left as it is.  Allocates nothing. */
+void nimbrel_field_normals(const NimbrelField *f, double factor, size_t start, size_t count,
+                           double *const *out);
+
 #ifdef __cplusplus
 }
 #endif
