@@ -26,17 +26,13 @@ static const R_CallMethodDef CallEntries[] = {
     {"_nimbrel2_simplex_sample_space_3d", (DL_FUNC)&_nimbrel2_simplex_sample_space_3d, 4},
     {"_nimbrel2_simplex_sample_space_4d", (DL_FUNC)&_nimbrel2_simplex_sample_space_4d, 5},
     {"_nimbrel2_simplex_space_", (DL_FUNC)&_nimbrel2_simplex_space_, 2},
-    {"_nimbrel2_simplex_space_seeded_", (DL_FUNC)&_nimbrel2_simplex_space_seeded_, 3},
     {"_nimbrel2_simplex_space_count_", (DL_FUNC)&_nimbrel2_simplex_space_count_, 0},
-    {"_nimbrel2_field_points_", (DL_FUNC)&_nimbrel2_field_points_, 4},
-    {"_nimbrel2_field_grid_", (DL_FUNC)&_nimbrel2_field_grid_, 6},
-    {"_nimbrel2_gradient_points_", (DL_FUNC)&_nimbrel2_gradient_points_, 4},
-    {"_nimbrel2_gradient_grid_", (DL_FUNC)&_nimbrel2_gradient_grid_, 6},
-    {"_nimbrel2_curl_points_", (DL_FUNC)&_nimbrel2_curl_points_, 5},
-    {"_nimbrel2_curl_grid_", (DL_FUNC)&_nimbrel2_curl_grid_, 7},
+    {"_nimbrel2_space_open_", (DL_FUNC)&_nimbrel2_space_open_, 1},
+    {"_nimbrel2_sample_points_", (DL_FUNC)&_nimbrel2_sample_points_, 6},
+    {"_nimbrel2_sample_grid_", (DL_FUNC)&_nimbrel2_sample_grid_, 5},
     {"_nimbrel2_noise_threads_", (DL_FUNC)&_nimbrel2_noise_threads_, 1},
     {"_nimbrel2_noise_simd_", (DL_FUNC)&_nimbrel2_noise_simd_, 1},
-    {"_nimbrel2_grid_axes_", (DL_FUNC)&_nimbrel2_grid_axes_, 3},
+    {"_nimbrel2_grid_axes_", (DL_FUNC)&_nimbrel2_grid_axes_, 1},
     {NULL, NULL, 0}};
 
 attribute_visible void R_init_nimbrel2(DllInfo *dll) {

@@ -1,6 +1,7 @@
 #include "convert.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace nimbrel2 {
@@ -24,6 +25,15 @@ int as_int(SEXP from) {
         if (Rf_xlength(from) == 1 && LOGICAL_ELT(from, 0) == NA_LOGICAL) return NA_INTEGER;
     }
     throw std::length_error("Expected single integer value");
+}
+
+SEXP list_entry(SEXP list, const char *name) {
+    SEXP names = Rf_getAttrib(list, R_NamesSymbol);
+    if (TYPEOF(list) != VECSXP || TYPEOF(names) != STRSXP) return R_NilValue;
+    for (R_xlen_t i = 0; i < Rf_xlength(list); i++) {
+        if (std::strcmp(CHAR(STRING_ELT(names, i)), name) == 0) return VECTOR_ELT(list, i);
+    }
+    return R_NilValue;
 }
 
 }  // namespace nimbrel2

@@ -12,6 +12,9 @@ namespace nimbrel2 {
 // conversion.
 int as_int(SEXP from);
 
+// The entry of a named list, or R's NULL when it has none of that name.
+SEXP list_entry(SEXP list, const char *name);
+
 }  // namespace nimbrel2
 
 #endif

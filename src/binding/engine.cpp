@@ -12,6 +12,8 @@
 #include <cpp11/sexp.hpp>
 
 #include <cli/progress.h>
+// R's flag that holds interrupts back, which graphics devices use too.
+#include <R_ext/GraphicsEngine.h>
 
 #include "threads.h"
 
@@ -31,53 +33,114 @@ const size_t parallel_work = 1 << 14;
 // noticeable share of them.
 const size_t progress_work = 1 << 22;
 
+// Runs R code for the progress bar with user interrupts held back: an
+// interrupt taken half way through cli's own code would leave its state
+// broken for the next call.  One that arrives meanwhile stays pending, for
+// the engine's next check.
+template <typename Code>
+void holding_interrupts(Code code) {
+    Rboolean before = R_interrupts_suspended;
+    R_interrupts_suspended = TRUE;
+    try {
+        code();
+    } catch (...) {
+        R_interrupts_suspended = before;
+        throw;
+    }
+    R_interrupts_suspended = before;
+}
+
 // A cli progress bar over a call's n points, or R's NULL when the call is
 // small or R's settings want no bar (progress_config() in R decides).
 cpp11::sexp progress_bar(size_t n, size_t work) {
-    if (work < progress_work) return R_NilValue;
-    cpp11::sexp config = cpp11::package("nimbrel2")["progress_config"]();
-    if (config == R_NilValue) return R_NilValue;
-    return cpp11::safe[cli_progress_bar]((double)n, config);
+    cpp11::sexp bar = R_NilValue;
+    if (work < progress_work) return bar;
+    holding_interrupts([&] {
+        cpp11::sexp config = cpp11::package("nimbrel2")["progress_config"]();
+        if (config != R_NilValue) bar = cpp11::safe[cli_progress_bar]((double)n, config);
+    });
+    return bar;
 }
 
-// Points start .. start + count - 1 of f, as `what` says, into out.
-void fill_range(const NimbrelField *f, Output what, size_t start, size_t count,
-                double *const *out, double reach, size_t *far) {
-    int arrays = what == Output::value ? 1 : what == Output::gradient ? f->dims + 1 : f->dims;
+void end_bar(SEXP bar) {
+    if (bar != R_NilValue) holding_interrupts([&] { cpp11::safe[cli_progress_done](bar); });
+}
+
+// The noise evaluations a point of the task costs, each counted in an
+// entry of its own in `far`: per octave, and per field or displacement.
+size_t evaluations(const Task &task) {
+    const NimbrelField *f = task.fields;
+    size_t octaves = std::max(1, f->octaves.count);
+    switch (task.what) {
+        case Output::curl:
+            return f->dims == 3 ? 3 * octaves : octaves;
+        case Output::warp:
+            return (size_t)f->dims + octaves;
+        default:
+            return octaves;
+    }
+}
+
+// Points start .. start + count - 1 of the task into out.
+void fill_range(const Task &task, size_t start, size_t count, double *const *out, double reach,
+                size_t *far) {
+    const NimbrelField *f = task.fields;
+    if (task.what == Output::normals) {
+        nimbrel_field_normals(f, task.factor, start, count, out);
+        return;
+    }
     double *to[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-    for (int k = 0; k < arrays; k++) to[k] = out[k] + start;
-    if (what == Output::curl) {
-        nimbrel_field_curl(f, start, count, to, reach, far);
-    } else {
-        nimbrel_field_fill(f, start, count, to[0], what == Output::gradient ? to + 1 : nullptr,
-                           reach, far);
+    for (int k = 0; k < arrays(task); k++) to[k] = out[k] + start;
+    switch (task.what) {
+        case Output::curl:
+            nimbrel_field_curl(f, start, count, to, reach, far);
+            break;
+        case Output::warp:
+            nimbrel_field_warp(f, task.warp, start, count, to[0], reach, far);
+            break;
+        case Output::gradient:
+            nimbrel_field_fill(f, start, count, to[0], to + 1, reach, far);
+            break;
+        default:
+            nimbrel_field_fill(f, start, count, to[0], nullptr, reach, far);
     }
 }
 
 }  // namespace
 
-void fill_field(const NimbrelField *f, Output what, size_t n, double *const *out, double reach,
+int arrays(const Task &task) {
+    int dims = task.fields->dims;
+    switch (task.what) {
+        case Output::gradient:
+            return dims + 1;
+        case Output::curl:
+            return dims;
+        case Output::normals:
+            return 6;
+        default:
+            return 1;
+    }
+}
+
+void fill_field(const Task &task, size_t n, double *const *out, double reach,
                 std::vector<size_t> *far) {
-    size_t fields = what == Output::curl && f->dims == 3 ? 3 : 1;
-    size_t octaves = std::max(1, f->octaves.count);
-    // Evaluations per point: the curl's potentials are three fields in 3D.
-    size_t evaluations = octaves * fields;
-    size_t chunk = std::max<size_t>(256, chunk_work / evaluations);
+    size_t work = evaluations(task);
+    size_t chunk = std::max<size_t>(256, chunk_work / work);
     size_t chunks = (n + chunk - 1) / chunk;
-    int pool = n * evaluations < parallel_work ? 1 : (int)std::min<size_t>(threads(), chunks);
+    int pool = n * work < parallel_work ? 1 : (int)std::min<size_t>(threads(), chunks);
     size_t wave = (size_t)pool * chunks_per_thread;
 
     // Each thread counts into its own row, summed at the end.
-    size_t slots = octaves * fields;
+    size_t slots = work;
     std::vector<size_t> counts(far ? (size_t)pool * slots : 0, 0);
     // The bar is drawn by R, so only here, on the main thread, between waves.
-    cpp11::sexp bar = progress_bar(n, n * evaluations);
+    cpp11::sexp bar = progress_bar(n, n * work);
     try {
         for (size_t first = 0; first < chunks; first += wave) {
             size_t last = std::min(chunks, first + wave);
             auto fill_chunk = [&](size_t k, int row) {
                 size_t start = k * chunk, count = std::min(chunk, n - start);
-                fill_range(f, what, start, count, out, reach,
+                fill_range(task, start, count, out, reach,
                            far ? &counts[(size_t)row * slots] : nullptr);
             };
             // One thread never enters a parallel region: after a fork, the
@@ -93,16 +156,17 @@ void fill_field(const NimbrelField *f, Output what, size_t n, double *const *out
             if (last < chunks) {
                 cpp11::check_user_interrupt();
                 if (bar != R_NilValue && CLI_SHOULD_TICK) {
-                    cpp11::safe[cli_progress_set](bar, (double)(last * chunk));
+                    holding_interrupts(
+                        [&] { cpp11::safe[cli_progress_set](bar, (double)(last * chunk)); });
                 }
             }
         }
     } catch (...) {
         // An interrupt: end the bar, as cli ends its own, before R unwinds.
-        if (bar != R_NilValue) cpp11::safe[cli_progress_done](bar);
+        end_bar(bar);
         throw;
     }
-    if (bar != R_NilValue) cpp11::safe[cli_progress_done](bar);
+    end_bar(bar);
     if (far) {
         far->assign(slots, 0);
         for (int row = 0; row < pool; row++) {

@@ -12,20 +12,33 @@ namespace nimbrel2 {
 
 // What a fill gives at each point, into the arrays of `out`: the value
 // (one array); the value and its derivative along each coordinate (dims
-// + 1 arrays); or the curl (dims arrays), for which f points to one field
-// in 2D and three in 3D (see nimbrel_field_curl).
-enum class Output { value, gradient, curl };
+// + 1 arrays); the curl (dims arrays), for which `fields` points to one
+// field in 2D and three in 3D (see nimbrel_field_curl); the warped value
+// (one array, see nimbrel_field_warp); or a 2D grid's surface (six arrays,
+// see nimbrel_field_normals, whose arrays are whole: not offset by chunk).
+enum class Output { value, gradient, curl, warp, normals };
 
-// Evaluates points 0 .. n - 1 of f into out, as `what` says.  The points
-// go in chunks to threads(); between waves of chunks the main thread checks for a user
-// interrupt, which unwinds out of here as an R condition (out is then
-// left part filled, and the caller's result is dropped) and updates a cli
-// progress bar when the call is long and R's settings want one
+struct Task {
+    Output what;
+    const NimbrelField *fields;
+    const NimbrelWarp *warp;  // for Output::warp
+    double factor;            // for Output::normals: frequency / zscale
+};
+
+// The number of arrays a task fills.
+int arrays(const Task &task);
+
+// Evaluates points 0 .. n - 1 of the task into out.  The points go in
+// chunks to threads(); between waves of chunks the main thread checks for
+// a user interrupt, which unwinds out of here as an R condition (out is
+// then left part filled, and the caller's result is dropped), and updates
+// a cli progress bar when the call is long and R's settings want one
 // (progress_config() in R).  A call with few points runs on the calling
 // thread alone.  When far is not NULL it gets, per octave (one entry for
 // the plain noise) and per field, the number of points the noise could not
-// evaluate (see nimbrel_field_fill and nimbrel_field_curl).
-void fill_field(const NimbrelField *f, Output what, size_t n, double *const *out, double reach,
+// evaluate (see nimbrel_field_fill, nimbrel_field_curl and
+// nimbrel_field_warp).
+void fill_field(const Task &task, size_t n, double *const *out, double reach,
                 std::vector<size_t> *far);
 
 }  // namespace nimbrel2

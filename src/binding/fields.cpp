@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,71 +17,48 @@
 #include <cpp11/strings.hpp>
 #include <cpp11/protect.hpp>
 
+#include "convert.h"
 #include "engine.h"
-#include "seeded.h"
+#include "field_record.h"
+#include "grid_layout.h"
+#include "handles.h"
 #include "threads.h"
 
 namespace nimbrel2 {
 
 namespace {
 
-// The evaluator sampling and grids use, by variant and coordinate count.
-NimbrelBatchFn evaluator(const SimplexSpace *space, int dims) {
-    bool smooth = space->get_type() != 'F';
-    switch (dims) {
-        case 2:
-            return smooth ? NIMBREL_NOISES2 : NIMBREL_NOISE2;
-        case 3:
-            return smooth ? NIMBREL_NOISES3_CLASSIC : NIMBREL_NOISE3_CLASSIC;
-        default:
-            return smooth ? NIMBREL_NOISES4_CLASSIC : NIMBREL_NOISE4_CLASSIC;
+Output output_of(const std::string &name, bool grid) {
+    if (name == "value") return Output::value;
+    if (name == "gradient") return Output::gradient;
+    if (name == "curl") return Output::curl;
+    if (name == "warp") return Output::warp;
+    if (name == "normals" && grid) return Output::normals;
+    cpp11::stop("Unknown output \"%s\"", name.c_str());
+}
+
+char letter_of(Variant v) { return v == Variant::smooth ? 'S' : 'F'; }
+
+// The open space behind a handle, which must hold the record's tables.
+SimplexSpace *space_of(SEXP ptr, const FieldRecord &r) {
+    handle h(ptr);
+    SimplexSpace *space = open_space(h);
+    if (space->get_type() != letter_of(r.variant) || space->get_dimensions() != r.dimensions) {
+        cpp11::stop("The handle's tables are not those of the field described");
     }
+    return space;
 }
 
 // A list of 2 to 4 double vectors.
-int coordinate_count(SEXP list, const char *what) {
+int coordinate_count(SEXP list) {
     R_xlen_t k = TYPEOF(list) == VECSXP ? Rf_xlength(list) : 0;
-    if (k < 2 || k > 4) cpp11::stop("%s must be a list of 2 to 4 double vectors", what);
+    if (k < 2 || k > 4) cpp11::stop("coords must be a list of 2 to 4 double vectors");
     for (R_xlen_t d = 0; d < k; d++) {
         if (TYPEOF(VECTOR_ELT(list, d)) != REALSXP) {
-            cpp11::stop("%s must be a list of 2 to 4 double vectors", what);
+            cpp11::stop("coords must be a list of 2 to 4 double vectors");
         }
     }
     return (int)k;
-}
-
-// Reads a vector's data pointer, materialising an alternative
-// representation (such as the compact sequence behind as.double(1:10))
-// first, on the main thread.
-const double *data(SEXP v) { return REAL(v); }
-
-NimbrelOctaves octaves_of(SEXP spec) {
-    NimbrelOctaves o = {0, 1.0, 1.0, NIMBREL_FBM};
-    if (spec == R_NilValue) return o;
-    if (TYPEOF(spec) != VECSXP || Rf_xlength(spec) != 4) {
-        cpp11::stop("octaves must be NULL or a list (count, lacunarity, gain, shape)");
-    }
-    SEXP count = VECTOR_ELT(spec, 0), shape = VECTOR_ELT(spec, 3);
-    double lac = Rf_asReal(VECTOR_ELT(spec, 1)), gain = Rf_asReal(VECTOR_ELT(spec, 2));
-    int n = Rf_asInteger(count);
-    if (n == NA_INTEGER || n < 1 || !std::isfinite(lac) || !std::isfinite(gain) ||
-        TYPEOF(shape) != STRSXP || Rf_xlength(shape) != 1) {
-        cpp11::stop("octaves must be NULL or a list (count, lacunarity, gain, shape)");
-    }
-    const char *name = CHAR(STRING_ELT(shape, 0));
-    o.count = n;
-    o.lacunarity = lac;
-    o.gain = gain;
-    if (std::strcmp(name, "fbm") == 0) {
-        o.shape = NIMBREL_FBM;
-    } else if (std::strcmp(name, "billow") == 0) {
-        o.shape = NIMBREL_BILLOW;
-    } else if (std::strcmp(name, "ridged") == 0) {
-        o.shape = NIMBREL_RIDGED;
-    } else {
-        cpp11::stop("octaves must be NULL or a list (count, lacunarity, gain, shape)");
-    }
-    return o;
 }
 
 // A result of n doubles.  A large one is marked for huge pages where the
@@ -100,14 +78,14 @@ SEXP new_result(R_xlen_t n) {
     return result;
 }
 
-NimbrelField field_of(const SimplexSpace *space, int dims, SEXP octaves) {
+NimbrelField field_of(const FieldRecord &r, const SimplexSpace *space, int dims) {
     NimbrelField f;
     std::memset(&f, 0, sizeof f);
-    f.fn = evaluator(space, dims);
+    f.fn = evaluator(r, dims);
     f.env = space->getEnv();
     f.grads = space->getGradients();
     f.dims = dims;
-    f.octaves = octaves_of(octaves);
+    f.octaves = r.octaves;
     f.missing = NA_REAL;
     return f;
 }
@@ -127,45 +105,116 @@ R_xlen_t point_count(SEXP coords, int dims) {
     return n;
 }
 
-// The number of result arrays: the value; the value and one derivative per
-// coordinate; or one curl component per coordinate.
-int arrays(Output what, int dims) {
-    return what == Output::value ? 1 : what == Output::gradient ? dims + 1 : dims;
+// A double matrix of `rows` x `cols` from a list entry of params.
+const double *matrix_of(SEXP params, const char *name, int rows, int cols) {
+    SEXP m = list_entry(params, name);
+    if (TYPEOF(m) != REALSXP || Rf_xlength(m) != (R_xlen_t)rows * cols) {
+        cpp11::stop("params$%s must be a %d x %d double matrix", name, rows, cols);
+    }
+    return REAL(m);
 }
 
-// The fields a fill of f evaluates: f itself, or for a 3D curl the three
-// copies of f shifted by the rows of `shifts`, a 3 x 3 double matrix.
-std::vector<NimbrelField> fields_of(const NimbrelField &f, Output what, SEXP shifts) {
-    if (what != Output::curl) return {f};
-    if (f.dims != 2 && f.dims != 3) cpp11::stop("A curl needs 2 or 3 coordinates");
-    if (f.dims == 2) return {f};
-    if (TYPEOF(shifts) != REALSXP || Rf_xlength(shifts) != 9) {
-        cpp11::stop("shifts must be a 3 x 3 double matrix");
+double number_of(SEXP params, const char *name) {
+    SEXP x = list_entry(params, name);
+    if (TYPEOF(x) != REALSXP || Rf_xlength(x) != 1 || !std::isfinite(REAL(x)[0])) {
+        cpp11::stop("params$%s must be one finite number", name);
     }
-    std::vector<NimbrelField> fields(3, f);
-    for (int k = 0; k < 3; k++) {
-        for (int d = 0; d < 3; d++) fields[k].shift[d] = REAL(shifts)[k + 3 * d];
-    }
-    return fields;
+    return REAL(x)[0];
 }
 
-// The noise at points, as field_points(), gradient_points() and
-// curl_points() give it.
-cpp11::sexp points(const handle &ptr, SEXP coords, SEXP octaves, double reach, Output what,
-                   SEXP shifts) {
-    SimplexSpace *space = open_space(ptr);
-    int dims = coordinate_count(coords, "coords");
-    NimbrelField f = field_of(space, dims, octaves);
+// What a task needs beyond its field: the potentials of a 3D curl, three
+// copies of the field shifted by the rows of params$shifts; the warping of
+// params; the normals' factor.
+struct TaskData {
+    std::vector<NimbrelField> fields;
+    NimbrelWarp warp;
+    Task task;
+};
+
+void prepare(TaskData &t, const NimbrelField &f, Output what, SEXP params) {
+    t.fields = {f};
+    std::memset(&t.warp, 0, sizeof t.warp);
+    t.task = Task{what, nullptr, &t.warp, 0.0};
+    if (what == Output::curl) {
+        if (f.dims != 2 && f.dims != 3) cpp11::stop("A curl needs 2 or 3 coordinates");
+        if (f.dims == 3) {
+            const double *shifts = matrix_of(params, "shifts", 3, 3);
+            t.fields.assign(3, f);
+            for (int k = 0; k < 3; k++) {
+                for (int d = 0; d < 3; d++) t.fields[k].shift[d] = shifts[k + 3 * d];
+            }
+        }
+    } else if (what == Output::warp) {
+        const double *offsets = matrix_of(params, "offsets", 4, 4);
+        t.warp.amount = number_of(params, "amount");
+        t.warp.frequency = number_of(params, "frequency");
+        for (int k = 0; k < 4; k++) {
+            for (int d = 0; d < 4; d++) t.warp.offset[k][d] = offsets[k + 4 * d];
+        }
+    } else if (what == Output::normals) {
+        if (f.dims != 2) cpp11::stop("Normals need a 2D grid");
+        t.task.factor = number_of(params, "factor");
+    }
+    t.task.fields = t.fields.data();
+}
+
+// The names of the columns, or arrays, of a result.
+cpp11::writable::strings names_of(Output what, int count) {
+    static const char *const gradient[] = {"value", "dx", "dy", "dz", "dw"};
+    static const char *const curl[] = {"x", "y", "z"};
+    static const char *const normals[] = {"heightmap", "x", "y", "z", "slope", "aspect"};
+    const char *const *names = what == Output::gradient ? gradient : what == Output::curl ? curl : normals;
+    cpp11::writable::strings out(count);
+    for (int k = 0; k < count; k++) out[k] = names[k];
+    return out;
+}
+
+// A border of one cell round a matrix of `rows` x `cols`, repeating the
+// cells next to it (the corners repeat the corners).
+void fill_border(double *m, size_t rows, size_t cols) {
+    for (size_t c = 1; c + 1 < cols; c++) {
+        m[c * rows] = m[c * rows + 1];
+        m[c * rows + rows - 1] = m[c * rows + rows - 2];
+    }
+    std::memcpy(m, m + rows, rows * sizeof *m);
+    std::memcpy(m + (cols - 1) * rows, m + (cols - 2) * rows, rows * sizeof *m);
+}
+
+}  // namespace
+
+SEXP space_open(SEXP record) {
+    FieldRecord r = read_field(record);
+    std::unique_ptr<SimplexSpace> space(
+        new SimplexSpace(letter_of(r.variant), r.dimensions, r.seed));
+    // Built in place, as simplex_space_ does, so the handle keeps its
+    // finalizer.
+    handle h(space.get(), true, true);
+    space.release();
+    return h;
+}
+
+cpp11::sexp sample_points(SEXP ptr, SEXP record, SEXP coords, std::string output, double reach,
+                          SEXP params) {
+    FieldRecord r = read_field(record);
+    Output what = output_of(output, false);
+    SimplexSpace *space = space_of(ptr, r);
+    int dims = coordinate_count(coords);
+    if (dims != r.dimensions) cpp11::stop("The field has %d dimensions, coords %d", r.dimensions, dims);
+    NimbrelField f = field_of(r, space, dims);
     R_xlen_t n = point_count(coords, dims);
     for (int d = 0; d < dims; d++) {
+        // REAL() materialises an alternative representation (such as the
+        // compact sequence behind as.double(1:10)) here, on the main thread.
         SEXP v = VECTOR_ELT(coords, d);
-        f.coord[d] = data(v);
+        f.coord[d] = REAL(v);
         f.length[d] = (size_t)Rf_xlength(v);
     }
-    std::vector<NimbrelField> fields = fields_of(f, what, shifts);
-    // Anything beyond the value is a matrix with a column per array.
-    bool matrix = what != Output::value;
-    int columns = arrays(what, dims);
+    TaskData t;
+    prepare(t, f, what, params);
+    // Anything beyond one value per point is a matrix with a column per
+    // array.
+    int columns = arrays(t.task);
+    bool matrix = what == Output::gradient || what == Output::curl;
     if (matrix && n > INT_MAX) cpp11::stop("Too many points for one matrix");
     cpp11::sexp result = new_result(n * columns);
     if (matrix) {
@@ -174,12 +223,7 @@ cpp11::sexp points(const handle &ptr, SEXP coords, SEXP octaves, double reach, O
         dim[1] = columns;
         cpp11::safe[Rf_setAttrib](result, R_DimSymbol, dim);
         // Named here: naming it in R would copy the whole matrix.
-        static const char *const gradient_names[] = {"value", "dx", "dy", "dz", "dw"};
-        static const char *const curl_names[] = {"x", "y", "z"};
-        const char *const *names = what == Output::gradient ? gradient_names : curl_names;
-        cpp11::writable::strings column_names(columns);
-        for (int k = 0; k < columns; k++) column_names[k] = names[k];
-        cpp11::writable::list dimnames({R_NilValue, column_names});
+        cpp11::writable::list dimnames({R_NilValue, names_of(what, columns)});
         cpp11::safe[Rf_setAttrib](result, R_DimNamesSymbol, dimnames);
     }
     if (n == 0) return result;
@@ -187,7 +231,7 @@ cpp11::sexp points(const handle &ptr, SEXP coords, SEXP octaves, double reach, O
     for (int k = 0; k < columns; k++) out[k] = REAL(result) + k * n;
     bool count_far = !ISNAN(reach);
     std::vector<size_t> far;
-    fill_field(fields.data(), what, (size_t)n, out, reach, count_far ? &far : nullptr);
+    fill_field(t.task, (size_t)n, out, reach, count_far ? &far : nullptr);
     size_t worst = 0;
     for (size_t k : far) worst = std::max(worst, k);
     if (worst > 0) {
@@ -197,124 +241,79 @@ cpp11::sexp points(const handle &ptr, SEXP coords, SEXP octaves, double reach, O
     return result;
 }
 
-// The noise on a grid, as field_grid(), gradient_grid() and curl_grid()
-// give it.
-cpp11::sexp grid(std::string type, int dimensions, double seed, SEXP tables, SEXP axis_of,
-                 SEXP octaves, Output what, SEXP shifts) {
-    int dims = coordinate_count(tables, "tables");
-    // The space lives for this call only, on the stack: freed on every
-    // path out, an interrupt included.
-    SimplexSpace scratch(type == "S" ? 'S' : 'F', dimensions, checked_seed(seed));
-    SimplexSpace *space = &scratch;
-    NimbrelField f = field_of(space, dims, octaves);
-    if (TYPEOF(axis_of) != INTSXP || Rf_xlength(axis_of) != dims) {
-        cpp11::stop("axis_of must be an integer vector with one axis per table");
+cpp11::sexp sample_grid(SEXP ptr, SEXP record, SEXP layout, std::string output, SEXP params) {
+    FieldRecord r = read_field(record);
+    Output what = output_of(output, true);
+    GridLayout g = read_layout(layout);
+    if (g.dims != r.dimensions) {
+        cpp11::stop("The field has %d dimensions, the grid %d coordinates", r.dimensions, g.dims);
     }
-    // The axes must be numbered from 1 without a gap, and the tables of
-    // one axis be equally long.
-    int axes = 0;
-    for (int d = 0; d < dims; d++) {
-        int a = INTEGER(axis_of)[d];
-        if (a < 1 || a > dims) cpp11::stop("axis_of must number the axes from 1");
-        axes = std::max(axes, a);
+    size_t count = g.points();
+    // A space for this call alone is freed on every path out, an interrupt
+    // included.
+    std::unique_ptr<SimplexSpace> scratch;
+    SimplexSpace *space;
+    if (ptr == R_NilValue) {
+        scratch.reset(new SimplexSpace(letter_of(r.variant), r.dimensions, r.seed));
+        space = scratch.get();
+    } else {
+        space = space_of(ptr, r);
     }
-    uint64_t count = 1;
-    cpp11::writable::integers dim(axes);
-    for (int a = 0; a < axes; a++) {
-        R_xlen_t size = -1;
-        for (int d = 0; d < dims; d++) {
-            if (INTEGER(axis_of)[d] != a + 1) continue;
-            R_xlen_t len = Rf_xlength(VECTOR_ELT(tables, d));
-            if (size >= 0 && len != size) cpp11::stop("The tables of one axis must be equally long");
-            size = len;
-        }
-        if (size < 0) cpp11::stop("axis_of must number the axes from 1");
-        // Checked before multiplying, so the count cannot wrap.
-        if (size > INT_MAX || (size > 0 && count > (uint64_t)R_XLEN_T_MAX / (uint64_t)size)) {
-            cpp11::stop("Grid too large: the product of the sizes exceeds what R can hold");
-        }
-        f.size[a] = (size_t)size;
-        dim[a] = (int)size;
-        count *= (uint64_t)size;
+    NimbrelField f = field_of(r, space, g.dims);
+    f.axes = g.axes;
+    for (int a = 0; a < g.axes; a++) f.size[a] = g.size[a];
+    for (int d = 0; d < g.dims; d++) {
+        f.coord[d] = g.table[d];
+        f.axis_of[d] = g.axis_of[d];
     }
-    f.axes = axes;
-    for (int d = 0; d < dims; d++) {
-        f.coord[d] = data(VECTOR_ELT(tables, d));
-        f.axis_of[d] = INTEGER(axis_of)[d] - 1;
-    }
-    std::vector<NimbrelField> fields = fields_of(f, what, shifts);
-    // Anything beyond the value is a list of arrays.
-    int n_arrays = arrays(what, dims);
-    cpp11::sexp result = what == Output::value
-                             ? R_NilValue
-                             : cpp11::safe[Rf_allocVector](VECSXP, n_arrays);
-    double *out[5];
+    TaskData t;
+    prepare(t, f, what, params);
+
+    cpp11::writable::integers dim(g.axes);
+    for (int a = 0; a < g.axes; a++) dim[a] = (int)g.size[a];
+    int n_arrays = arrays(t.task);
+    bool single = what == Output::value || what == Output::warp;
+    cpp11::sexp result = single ? R_NilValue : cpp11::safe[Rf_allocVector](VECSXP, n_arrays);
+    double *out[6];
     for (int k = 0; k < n_arrays; k++) {
-        SEXP a = new_result((R_xlen_t)count);
-        if (what == Output::value) {
+        // The normals are the grid transposed, with a border.
+        bool bordered = what == Output::normals && k >= 1 && k <= 3;
+        size_t rows = g.size[1] + 2, cols = g.size[0] + 2;
+        SEXP a = new_result((R_xlen_t)(bordered ? rows * cols : count));
+        if (single) {
             result = a;
         } else {
             SET_VECTOR_ELT(result, k, a);
         }
-        cpp11::safe[Rf_setAttrib](a, R_DimSymbol, dim);
+        if (bordered) {
+            cpp11::writable::integers shape({(int)rows, (int)cols});
+            cpp11::safe[Rf_setAttrib](a, R_DimSymbol, shape);
+        } else {
+            cpp11::safe[Rf_setAttrib](a, R_DimSymbol, dim);
+        }
         out[k] = REAL(a);
     }
+    if (!single) cpp11::safe[Rf_setAttrib](result, R_NamesSymbol, names_of(what, n_arrays));
     if (count == 0) return result;
-    fill_field(fields.data(), what, (size_t)count, out, NAN, nullptr);
+    fill_field(t.task, count, out, NAN, nullptr);
+    if (what == Output::normals) {
+        for (int k = 1; k <= 3; k++) fill_border(out[k], g.size[1] + 2, g.size[0] + 2);
+    }
     return result;
 }
 
-}  // namespace
-
-cpp11::sexp field_points(const handle &ptr, SEXP coords, SEXP octaves, double reach) {
-    return points(ptr, coords, octaves, reach, Output::value, R_NilValue);
-}
-
-cpp11::sexp gradient_points(const handle &ptr, SEXP coords, SEXP octaves, double reach) {
-    return points(ptr, coords, octaves, reach, Output::gradient, R_NilValue);
-}
-
-cpp11::sexp curl_points(const handle &ptr, SEXP coords, SEXP octaves, double reach,
-                        SEXP shifts) {
-    return points(ptr, coords, octaves, reach, Output::curl, shifts);
-}
-
-cpp11::sexp field_grid(std::string type, int dimensions, double seed, SEXP tables, SEXP axis_of,
-                       SEXP octaves) {
-    return grid(type, dimensions, seed, tables, axis_of, octaves, Output::value, R_NilValue);
-}
-
-cpp11::sexp gradient_grid(std::string type, int dimensions, double seed, SEXP tables,
-                          SEXP axis_of, SEXP octaves) {
-    return grid(type, dimensions, seed, tables, axis_of, octaves, Output::gradient, R_NilValue);
-}
-
-cpp11::sexp curl_grid(std::string type, int dimensions, double seed, SEXP tables, SEXP axis_of,
-                      SEXP octaves, SEXP shifts) {
-    return grid(type, dimensions, seed, tables, axis_of, octaves, Output::curl, shifts);
-}
-
-cpp11::sexp grid_axes(SEXP dim, double frequency, SEXP origin) {
-    R_xlen_t axes = Rf_xlength(dim);
-    if (TYPEOF(dim) != INTSXP || TYPEOF(origin) != REALSXP || Rf_xlength(origin) != axes) {
-        cpp11::stop("dim must be integers and origin doubles, one per axis");
-    }
-    cpp11::sexp result = cpp11::safe[Rf_allocVector](VECSXP, axes);
-    double reach = 0.0;
-    for (R_xlen_t a = 0; a < axes; a++) {
-        int n = INTEGER(dim)[a];
-        if (n < 0) n = 0;
-        double first = std::floor((REAL(origin)[a] / frequency - (double)(n - 1) / 2.0) + 0.25);
-        SEXP axis = cpp11::safe[Rf_allocVector](REALSXP, n);
-        SET_VECTOR_ELT(result, a, axis);
-        double *at = REAL(axis);
-        for (int k = 0; k < n; k++) {
-            at[k] = ((first + (double)k) + 0.25) * frequency;
-            reach = std::max(reach, std::fabs(at[k]));
+cpp11::sexp grid_axes(SEXP layout) {
+    GridLayout g = read_layout(layout);
+    cpp11::writable::list result(g.axes);
+    for (int a = 0; a < g.axes; a++) {
+        for (int d = 0; d < g.dims; d++) {
+            if (g.axis_of[d] != a) continue;
+            SEXP axis = cpp11::safe[Rf_allocVector](REALSXP, (R_xlen_t)g.size[a]);
+            result[a] = axis;
+            if (g.size[a] > 0) std::memcpy(REAL(axis), g.table[d], g.size[a] * sizeof(double));
+            break;
         }
     }
-    cpp11::safe[Rf_setAttrib](result, cpp11::safe[Rf_install]("reach"),
-                              cpp11::safe[Rf_ScalarReal](reach));
     return result;
 }
 

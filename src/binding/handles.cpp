@@ -29,6 +29,8 @@ SimplexSpace *open_space(const handle &ptr) {
     return space;
 }
 
+int simplex_space_count_() { return (int)SimplexSpace::live_count(); }
+
 cpp11::sexp simplex_sample_close(const handle &ptr) {
     delete open_space(ptr);
     R_ClearExternalPtr(ptr);

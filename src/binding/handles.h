@@ -19,6 +19,9 @@ using handle = cpp11::external_pointer<SimplexSpace>;
 SEXP simplex_space_(std::string type, int dimensions);
 cpp11::sexp simplex_sample_close(const handle &ptr);
 
+// The number of spaces built and not yet freed, through any routine.
+int simplex_space_count_();
+
 // Fails with "External pointer is no longer valid" on a closed handle.
 void check_ss_pointer(const handle &ptr);
 

@@ -5,7 +5,8 @@
 namespace nimbrel2 {
 
 // The thread count calls use now: the one set with set_threads(), or by
-// default half the logical processors, or NIMBREL2_THREADS; never more
+// default NIMBREL2_THREADS (0 for every logical processor), or half the
+// logical processors; never more
 // than OMP_THREAD_LIMIT or, under R CMD check's limit on cores, 2; and 1
 // in a process forked from the one that set it (threads do not survive a
 // fork, and the forked children of parallel::mclapply share the cores).
@@ -17,7 +18,9 @@ int threads();
 // count used before.
 int set_threads(int n);
 
-// Registers the fork handler; called once, when the library is loaded.
+// Registers the fork handler and reads NIMBREL2_THREADS, warning when it
+// is not a whole number, 0 or more; called once, when the library is
+// loaded.
 void init_threads();
 
 }  // namespace nimbrel2

@@ -12,7 +12,6 @@
 #include "grids.h"
 #include "handles.h"
 #include "sampling.h"
-#include "seeded.h"
 #include "wrappers.h"
 
 using cpp11::as_cpp;
@@ -126,74 +125,32 @@ extern "C" SEXP _nimbrel2_simplex_space_(SEXP type, SEXP dimensions) {
     END_CPP11
 }
 
-extern "C" SEXP _nimbrel2_simplex_space_seeded_(SEXP type, SEXP dimensions, SEXP seed) {
-    BEGIN_CPP11
-    double seed_ = as_cpp<double>(seed);
-    int dimensions_ = as_int(dimensions);
-    std::string type_ = as_cpp<std::string>(type);
-    return nimbrel2::simplex_space_seeded_(type_, dimensions_, seed_);
-    END_CPP11
-}
-
 extern "C" SEXP _nimbrel2_simplex_space_count_() {
     BEGIN_CPP11
     return as_sexp(nimbrel2::simplex_space_count_());
     END_CPP11
 }
 
-extern "C" SEXP _nimbrel2_field_points_(SEXP ptr, SEXP coords, SEXP octaves, SEXP reach) {
+extern "C" SEXP _nimbrel2_space_open_(SEXP record) {
+    BEGIN_CPP11
+    return nimbrel2::space_open(record);
+    END_CPP11
+}
+
+extern "C" SEXP _nimbrel2_sample_points_(SEXP ptr, SEXP record, SEXP coords, SEXP output,
+                                         SEXP reach, SEXP params) {
     BEGIN_CPP11
     double reach_ = as_cpp<double>(reach);
-    handle ptr_(ptr);
-    return as_sexp(nimbrel2::field_points(ptr_, coords, octaves, reach_));
+    std::string output_ = as_cpp<std::string>(output);
+    return as_sexp(nimbrel2::sample_points(ptr, record, coords, output_, reach_, params));
     END_CPP11
 }
 
-extern "C" SEXP _nimbrel2_field_grid_(SEXP type, SEXP dimensions, SEXP seed, SEXP tables,
-                                      SEXP axis_of, SEXP octaves) {
+extern "C" SEXP _nimbrel2_sample_grid_(SEXP ptr, SEXP record, SEXP layout, SEXP output,
+                                       SEXP params) {
     BEGIN_CPP11
-    double seed_ = as_cpp<double>(seed);
-    int dimensions_ = as_int(dimensions);
-    std::string type_ = as_cpp<std::string>(type);
-    return as_sexp(nimbrel2::field_grid(type_, dimensions_, seed_, tables, axis_of, octaves));
-    END_CPP11
-}
-
-extern "C" SEXP _nimbrel2_gradient_points_(SEXP ptr, SEXP coords, SEXP octaves, SEXP reach) {
-    BEGIN_CPP11
-    double reach_ = as_cpp<double>(reach);
-    handle ptr_(ptr);
-    return as_sexp(nimbrel2::gradient_points(ptr_, coords, octaves, reach_));
-    END_CPP11
-}
-
-extern "C" SEXP _nimbrel2_gradient_grid_(SEXP type, SEXP dimensions, SEXP seed, SEXP tables,
-                                         SEXP axis_of, SEXP octaves) {
-    BEGIN_CPP11
-    double seed_ = as_cpp<double>(seed);
-    int dimensions_ = as_int(dimensions);
-    std::string type_ = as_cpp<std::string>(type);
-    return as_sexp(nimbrel2::gradient_grid(type_, dimensions_, seed_, tables, axis_of, octaves));
-    END_CPP11
-}
-
-extern "C" SEXP _nimbrel2_curl_points_(SEXP ptr, SEXP coords, SEXP octaves, SEXP reach,
-                                       SEXP shifts) {
-    BEGIN_CPP11
-    double reach_ = as_cpp<double>(reach);
-    handle ptr_(ptr);
-    return as_sexp(nimbrel2::curl_points(ptr_, coords, octaves, reach_, shifts));
-    END_CPP11
-}
-
-extern "C" SEXP _nimbrel2_curl_grid_(SEXP type, SEXP dimensions, SEXP seed, SEXP tables,
-                                     SEXP axis_of, SEXP octaves, SEXP shifts) {
-    BEGIN_CPP11
-    double seed_ = as_cpp<double>(seed);
-    int dimensions_ = as_int(dimensions);
-    std::string type_ = as_cpp<std::string>(type);
-    return as_sexp(
-        nimbrel2::curl_grid(type_, dimensions_, seed_, tables, axis_of, octaves, shifts));
+    std::string output_ = as_cpp<std::string>(output);
+    return as_sexp(nimbrel2::sample_grid(ptr, record, layout, output_, params));
     END_CPP11
 }
 
@@ -209,9 +166,8 @@ extern "C" SEXP _nimbrel2_noise_simd_(SEXP name) {
     END_CPP11
 }
 
-extern "C" SEXP _nimbrel2_grid_axes_(SEXP dim, SEXP frequency, SEXP origin) {
+extern "C" SEXP _nimbrel2_grid_axes_(SEXP layout) {
     BEGIN_CPP11
-    double frequency_ = as_cpp<double>(frequency);
-    return as_sexp(nimbrel2::grid_axes(dim, frequency_, origin));
+    return as_sexp(nimbrel2::grid_axes(layout));
     END_CPP11
 }

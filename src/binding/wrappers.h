@@ -16,20 +16,14 @@ SEXP _nimbrel2_simplex_sample_space_2d(SEXP ptr, SEXP x, SEXP y);
 SEXP _nimbrel2_simplex_sample_space_3d(SEXP ptr, SEXP x, SEXP y, SEXP z);
 SEXP _nimbrel2_simplex_sample_space_4d(SEXP ptr, SEXP x, SEXP y, SEXP z, SEXP w);
 SEXP _nimbrel2_simplex_space_(SEXP type, SEXP dimensions);
-SEXP _nimbrel2_simplex_space_seeded_(SEXP type, SEXP dimensions, SEXP seed);
 SEXP _nimbrel2_simplex_space_count_();
-SEXP _nimbrel2_field_points_(SEXP ptr, SEXP coords, SEXP octaves, SEXP reach);
-SEXP _nimbrel2_field_grid_(SEXP type, SEXP dimensions, SEXP seed, SEXP tables, SEXP axis_of,
-                           SEXP octaves);
-SEXP _nimbrel2_gradient_points_(SEXP ptr, SEXP coords, SEXP octaves, SEXP reach);
-SEXP _nimbrel2_gradient_grid_(SEXP type, SEXP dimensions, SEXP seed, SEXP tables, SEXP axis_of,
-                              SEXP octaves);
-SEXP _nimbrel2_curl_points_(SEXP ptr, SEXP coords, SEXP octaves, SEXP reach, SEXP shifts);
-SEXP _nimbrel2_curl_grid_(SEXP type, SEXP dimensions, SEXP seed, SEXP tables, SEXP axis_of,
-                          SEXP octaves, SEXP shifts);
+SEXP _nimbrel2_space_open_(SEXP record);
+SEXP _nimbrel2_sample_points_(SEXP ptr, SEXP record, SEXP coords, SEXP output, SEXP reach,
+                              SEXP params);
+SEXP _nimbrel2_sample_grid_(SEXP ptr, SEXP record, SEXP layout, SEXP output, SEXP params);
 SEXP _nimbrel2_noise_threads_(SEXP n);
 SEXP _nimbrel2_noise_simd_(SEXP name);
-SEXP _nimbrel2_grid_axes_(SEXP dim, SEXP frequency, SEXP origin);
+SEXP _nimbrel2_grid_axes_(SEXP layout);
 }
 
 #endif

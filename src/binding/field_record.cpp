@@ -1,0 +1,96 @@
+#include "field_record.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <cpp11/protect.hpp>
+
+#include "convert.h"
+
+namespace nimbrel2 {
+
+namespace {
+
+bool is_scalar(SEXP x, SEXPTYPE type) { return TYPEOF(x) == type && Rf_xlength(x) == 1; }
+
+const char *string_of(SEXP list, const char *name) {
+    SEXP x = list_entry(list, name);
+    if (!is_scalar(x, STRSXP) || STRING_ELT(x, 0) == NA_STRING) {
+        cpp11::stop("The field's `%s` must be one string", name);
+    }
+    return CHAR(STRING_ELT(x, 0));
+}
+
+double number_of(SEXP list, const char *name) {
+    SEXP x = list_entry(list, name);
+    if (!is_scalar(x, REALSXP) && !is_scalar(x, INTSXP)) {
+        cpp11::stop("The field's `%s` must be one number", name);
+    }
+    double v = Rf_asReal(x);
+    if (!std::isfinite(v)) cpp11::stop("The field's `%s` must be finite", name);
+    return v;
+}
+
+// A whole number from `low` to `high`.
+double whole_of(SEXP list, const char *name, double low, double high) {
+    double v = number_of(list, name);
+    if (!(v >= low && v <= high && v == std::floor(v))) {
+        cpp11::stop("The field's `%s` must be a whole number from %.0f to %.0f", name, low, high);
+    }
+    return v;
+}
+
+Variant variant_of(const char *type) {
+    if (std::strcmp(type, "fast") == 0) return Variant::fast;
+    if (std::strcmp(type, "smooth") == 0) return Variant::smooth;
+    cpp11::stop("Unknown noise variant \"%s\": \"fast\" or \"smooth\" is needed", type);
+}
+
+NimbrelShape shape_of(const char *fractal) {
+    if (std::strcmp(fractal, "fbm") == 0) return NIMBREL_FBM;
+    if (std::strcmp(fractal, "billow") == 0) return NIMBREL_BILLOW;
+    if (std::strcmp(fractal, "ridged") == 0) return NIMBREL_RIDGED;
+    cpp11::stop("Unknown fractal \"%s\": \"fbm\", \"billow\" or \"ridged\" is needed", fractal);
+}
+
+}  // namespace
+
+FieldRecord read_field(SEXP record) {
+    if (TYPEOF(record) != VECSXP || Rf_getAttrib(record, R_NamesSymbol) == R_NilValue) {
+        cpp11::stop("A field must be described by a named list");
+    }
+    FieldRecord f;
+    f.variant = variant_of(string_of(record, "type"));
+    f.dimensions = (int)whole_of(record, "dimensions", 2, 4);
+    f.seed = (int64_t)whole_of(record, "seed", 0, 4294967295.0);
+    SEXP continuous = list_entry(record, "continuous");
+    if (!is_scalar(continuous, LGLSXP) || LOGICAL(continuous)[0] == NA_LOGICAL) {
+        cpp11::stop("The field's `continuous` must be TRUE or FALSE");
+    }
+    f.continuous = LOGICAL(continuous)[0] != 0;
+    f.octaves = NimbrelOctaves{0, 1.0, 1.0, NIMBREL_FBM};
+    if (list_entry(record, "octaves") != R_NilValue) {
+        f.octaves.count = (int)whole_of(record, "octaves", 1, 2147483647.0);
+        f.octaves.lacunarity = number_of(record, "lacunarity");
+        f.octaves.gain = number_of(record, "gain");
+        f.octaves.shape = shape_of(string_of(record, "fractal"));
+    }
+    return f;
+}
+
+NimbrelBatchFn evaluator(const FieldRecord &field, int dims) {
+    bool complete = field.continuous;
+    if (field.variant == Variant::fast) {
+        return dims == 2 ? NIMBREL_NOISE2 : dims == 3 ? NIMBREL_NOISE3_CLASSIC : NIMBREL_NOISE4_CLASSIC;
+    }
+    switch (dims) {
+        case 2:
+            return NIMBREL_NOISES2;
+        case 3:
+            return complete ? NIMBREL_NOISES3COMPLETE_CLASSIC : NIMBREL_NOISES3_CLASSIC;
+        default:
+            return complete ? NIMBREL_NOISES4COMPLETE_CLASSIC : NIMBREL_NOISES4_CLASSIC;
+    }
+}
+
+}  // namespace nimbrel2

@@ -1,0 +1,43 @@
+// The description of a noise field as the R functions hand it over: one
+// record, read and checked here, for open spaces and one-call grids alike.
+#ifndef NIMBREL2_FIELD_RECORD_H
+#define NIMBREL2_FIELD_RECORD_H
+
+#include <cstdint>
+
+#include <cpp11/R.hpp>
+
+#include "../noise/nimbrel_field.h"
+
+namespace nimbrel2 {
+
+enum class Variant { fast, smooth };
+
+// What fixes a field: variant, dimension count, the seed of its tables and
+// whether the smooth variant sums every lattice point within reach; and
+// what a call asks of it, the plain noise (octaves.count 0) or a fractal
+// sum.
+struct FieldRecord {
+    Variant variant;
+    int dimensions;
+    int64_t seed;
+    bool continuous;
+    NimbrelOctaves octaves;
+};
+
+// Reads a record: a named list with `type` ("fast" or "smooth"),
+// `dimensions` (2 to 4), `seed` (a whole number from 0 to 2^32 - 1),
+// `continuous` (TRUE or FALSE) and, for a fractal sum, `octaves` (1 or
+// more), `lacunarity`, `gain` and `fractal` ("fbm", "billow" or
+// "ridged"), which are left out (or `octaves` NULL) for the plain noise.
+// Fails, naming the entry, on anything else.
+FieldRecord read_field(SEXP record);
+
+// The evaluator of the field's variant for `dims` coordinates, in the
+// standard orientation, in its complete form where the record asks for
+// the continuous noise.
+NimbrelBatchFn evaluator(const FieldRecord &field, int dims);
+
+}  // namespace nimbrel2
+
+#endif
