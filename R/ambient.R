@@ -43,6 +43,8 @@
 #' @param type The variant, `"fast"` or `"smooth"`, as in [noise_space()].
 #'   Through [ambient::fracture()] and the other ambient functions, pass it
 #'   with their other arguments, which they hand on to the generator.
+#' @param continuous As in [noise_space()]: `TRUE` for the smooth
+#'   variant's 3D and 4D noise summed over every lattice point within reach.
 #' @param ... Ignored, as ambient's generators do, so that ambient can pass
 #'   what its other generators take.
 #' @return A double vector with one value per point.
@@ -58,23 +60,25 @@
 #'   plot(grid, noise)
 #' }
 gen_nimbrel <- function(x, y = NULL, z = NULL, t = NULL, frequency = 1, seed = NULL,
-                        type = "fast", ...) {
-  letter <- type_letter(type)
-  frequency <- check_frequency(frequency)
-  check_seed(seed)
-  if (is.null(x)) stop("`x` is needed.", call. = FALSE)
+                        type = "fast", continuous = FALSE, ...) {
+  call <- environment()
+  type <- check_type(type, call)
+  frequency <- check_frequency(frequency, call)
+  check_seed(seed, call)
+  continuous <- check_flag(continuous, "continuous", call)
+  if (is.null(x)) abort("{.arg x} is needed.", call)
   if (is.null(y)) y <- 0
-  if (is.null(z) && !is.null(t)) stop("`t` needs `z`.", call. = FALSE)
+  if (is.null(z) && !is.null(t)) abort("{.arg t} needs {.arg z}.", call)
   coords <- list(x = x, y = y, z = z, t = t)
-  coords <- check_coordinates(coords[!vapply(coords, is.null, logical(1))])
-  recycled_length(coords)
+  coords <- check_coordinates(coords[!vapply(coords, is.null, logical(1))], call)
+  recycled_length(coords, call)
   # Multiplying by 1 changes no double, and would copy every coordinate.
   coords <- lapply(coords, function(v) if (frequency == 1) as.double(v) else v * frequency)
   if (is.null(seed)) {
-    space <- noise_space(letter, length(coords))
+    space <- noise_space(type, length(coords), continuous = continuous)
     on.exit(close(space))
   } else {
-    space <- generator_space(letter, length(coords), seed)
+    space <- generator_space(type, length(coords), seed, continuous)
   }
   sample_values(space, unname(coords))
 }
@@ -85,11 +89,11 @@ generator_spaces <- new.env(parent = emptyenv())
 generator_spaces$order <- character(0)
 generator_cache_size <- 8L
 
-generator_space <- function(letter, dimensions, seed) {
-  key <- paste(letter, dimensions, as.integer(seed))
+generator_space <- function(type, dimensions, seed, continuous) {
+  key <- paste(type, dimensions, as.integer(seed), continuous)
   space <- generator_spaces[[key]]
   if (is.null(space)) {
-    space <- noise_space(letter, dimensions, seed)
+    space <- noise_space(type, dimensions, seed, continuous)
     assign(key, space, envir = generator_spaces)
   }
   order <- c(key, setdiff(generator_spaces$order, key))

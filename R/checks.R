@@ -1,67 +1,65 @@
 # Argument checks shared by the user-facing functions. Each names the
-# argument it checks in its message.
+# argument it checks, and its errors name the function the user called:
+# `call` is that function's frame, as cli::cli_abort() takes it.
 
-type_letter <- function(type, arg = "type") {
+abort <- function(message, call, ..., .envir = parent.frame()) {
+  cli::cli_abort(message, call = call, ..., .envir = .envir)
+}
+
+check_type <- function(type, call, arg = "type") {
   if (is.character(type) && length(type) == 1L && !is.na(type)) {
-    letter <- switch(type, fast = , F = "F", smooth = , S = "S", NULL)
-    if (!is.null(letter)) return(letter)
+    name <- switch(type, fast = , F = "fast", smooth = , S = "smooth", NULL)
+    if (!is.null(name)) return(name)
   }
-  stop(sprintf('`%s` must be "fast" or "smooth" (or "F" or "S").', arg), call. = FALSE)
+  abort('{.arg {arg}} must be "fast" or "smooth" (or "F" or "S").', call)
 }
 
 is_whole <- function(x) {
   is.numeric(x) && !anyNA(x) && all(is.finite(x)) && all(x == trunc(x))
 }
 
-check_dimensions <- function(dimensions) {
+check_flag <- function(x, arg, call) {
+  if (!(is.logical(x) && length(x) == 1L && !is.na(x))) {
+    abort("{.arg {arg}} must be TRUE or FALSE.", call)
+  }
+  x
+}
+
+check_dimensions <- function(dimensions, call) {
   if (!(is_whole(dimensions) && length(dimensions) == 1L && dimensions %in% 2:4)) {
-    stop("`dimensions` must be 2, 3 or 4.", call. = FALSE)
+    abort("{.arg dimensions} must be 2, 3 or 4.", call)
   }
   as.integer(dimensions)
 }
 
-check_seed <- function(seed) {
-  if (!is.null(seed) && !(is_whole(seed) && length(seed) == 1L && abs(seed) <= .Machine$integer.max)) {
-    stop("`seed` must be NULL or a single whole number.", call. = FALSE)
+# The seeds set.seed() takes: every 32-bit integer but NA's.
+seed_limit <- 2147483647
+
+check_seed <- function(seed, call) {
+  if (is.null(seed)) return(invisible(seed))
+  if (!(is_whole(seed) && length(seed) == 1L && abs(seed) <= seed_limit)) {
+    abort(c("{.arg seed} must be NULL or a whole number from -2147483647 to 2147483647.",
+      x = if (is_whole(seed) && length(seed) == 1L) "It is {format(seed, digits = 15)}."),
+      call)
   }
   invisible(seed)
 }
 
-check_frequency <- function(frequency) {
+check_frequency <- function(frequency, call, arg = "frequency") {
   if (!(is.numeric(frequency) && !is.object(frequency) && length(frequency) == 1L &&
     is.finite(frequency) && frequency > 0)) {
-    stop("`frequency` must be a single positive finite number.", call. = FALSE)
+    abort("{.arg {arg}} must be a single positive finite number.", call)
   }
   as.double(frequency)
 }
 
 # One origin coordinate per axis, recycled from a single number.
-check_origin <- function(origin, axes) {
+check_origin <- function(origin, axes, call) {
   if (!(is.numeric(origin) && !is.object(origin) && length(origin) %in% c(1L, axes) &&
     all(is.finite(origin)))) {
-    stop(sprintf("`origin` must be 1 or %d finite numbers.", axes), call. = FALSE)
+    abort("{.arg origin} must be 1 or {axes} finite number{?s}.", call)
   }
   rep_len(as.double(origin), axes)
-}
-
-# Evaluates `code` after set.seed(seed) under R's default generators, so
-# that a seed gives the same draw whatever kinds the session uses, and puts
-# the caller's kinds and random stream back afterwards, also on error.
-with_seed <- function(seed, code) {
-  env <- globalenv()
-  kinds <- RNGkind()
-  old_seed <- get0(".Random.seed", envir = env, inherits = FALSE)
-  on.exit({
-    # Restoring a "Rounding" sampler repeats the warning its user has seen.
-    suppressWarnings(RNGkind(kinds[1], kinds[2], kinds[3]))
-    if (!is.null(old_seed)) {
-      assign(".Random.seed", old_seed, envir = env)
-    } else if (exists(".Random.seed", envir = env, inherits = FALSE)) {
-      rm(".Random.seed", envir = env)
-    }
-  })
-  set.seed(seed, kind = "Mersenne-Twister", normal.kind = "Inversion", sample.kind = "Rejection")
-  code
 }
 
 # "2", "1 or 2", "2, 3 or 4": the allowed counts in a message.
@@ -71,73 +69,75 @@ count_words <- function(counts) {
   paste(paste(counts[-n], collapse = ", "), "or", counts[n])
 }
 
-check_dim <- function(dim, counts) {
+check_dim <- function(dim, counts, call) {
   n <- length(dim)
-  if (!(is.numeric(dim) && n >= counts[1L] && n <= counts[length(counts)] &&
+  if (!(is.numeric(dim) && !is.object(dim) && n >= counts[1L] && n <= counts[length(counts)] &&
     all(is.finite(dim) & dim >= 0 & dim == trunc(dim)))) {
-    stop(sprintf("`dim` must be %s whole non-negative numbers.", count_words(counts)), call. = FALSE)
+    abort("{.arg dim} must be {count_words(counts)} whole non-negative numbers.", call)
   }
-  check_element_count(dim, "`dim` asks")
+  check_element_count(dim, "{.arg dim} asks", call)
   as.integer(dim)
 }
 
 # The native routines index results with 32-bit integers.
-check_element_count <- function(sizes, what) {
+check_element_count <- function(sizes, what, call) {
   if (any(sizes > .Machine$integer.max) || prod(sizes) > .Machine$integer.max) {
-    stop(sprintf("%s for more than 2147483647 elements.", what), call. = FALSE)
+    abort(paste(what, "for more than 2147483647 elements."), call)
   }
 }
 
-check_count <- function(x, arg) {
+check_count <- function(x, arg, call) {
   if (!(is_whole(x) && length(x) == 1L && x >= 1 && x <= .Machine$integer.max)) {
-    stop(sprintf("`%s` must be a single whole number, 1 or more.", arg), call. = FALSE)
+    abort("{.arg {arg}} must be a single whole number, 1 or more.", call)
   }
   as.integer(x)
 }
 
-check_positive <- function(x, arg) {
+check_positive <- function(x, arg, call) {
   if (!(is.numeric(x) && length(x) == 1L && is.finite(x) && x > 0)) {
-    stop(sprintf("`%s` must be a single positive finite number.", arg), call. = FALSE)
+    abort("{.arg {arg}} must be a single positive finite number.", call)
   }
   as.double(x)
 }
 
-check_finite <- function(x, arg) {
+check_finite <- function(x, arg, call) {
   if (!(is.numeric(x) && length(x) == 1L && is.finite(x))) {
-    stop(sprintf("`%s` must be a single finite number.", arg), call. = FALSE)
+    abort("{.arg {arg}} must be a single finite number.", call)
   }
   as.double(x)
 }
 
-check_non_negative <- function(x, arg) {
+check_non_negative <- function(x, arg, call) {
   if (!(is.numeric(x) && length(x) == 1L && is.finite(x) && x >= 0)) {
-    stop(sprintf("`%s` must be a single non-negative finite number.", arg), call. = FALSE)
+    abort("{.arg {arg}} must be a single non-negative finite number.", call)
   }
   as.double(x)
 }
 
-# The arguments that shape a fractal sum, checked, as one list. Octave i
+# The arguments that shape a fractal sum, checked, as one list, or NULL
+# for the plain noise when `plain` allows it and the options give one
+# octave of fbm (whose values are the plain noise's bit for bit). Octave i
 # (from 0) has scale lacunarity^i and weight gain^i; both are kept between
 # 2^-960 and 2^960, so that no octave's scale or weight, nor the sum of the
 # weights, overflows or vanishes.
-fractal_options <- function(octaves, lacunarity, gain, fractal) {
+fractal_options <- function(octaves, lacunarity, gain, fractal, call, plain = TRUE) {
   if (!(is.character(fractal) && length(fractal) == 1L && fractal %in% c("fbm", "ridged", "billow"))) {
-    stop('`fractal` must be "fbm", "ridged" or "billow".', call. = FALSE)
+    abort('{.arg fractal} must be "fbm", "ridged" or "billow".', call)
   }
   options <- list(
-    octaves = check_count(octaves, "octaves"),
-    lacunarity = check_positive(lacunarity, "lacunarity"),
-    gain = check_positive(gain, "gain"),
+    octaves = check_count(octaves, "octaves", call),
+    lacunarity = check_positive(lacunarity, "lacunarity", call),
+    gain = check_positive(gain, "gain", call),
     fractal = fractal
   )
   most <- max_octaves(options$lacunarity, options$gain)
   if (options$octaves > most) {
-    stop(sprintf(paste(
-      "`octaves` must be at most %s with `lacunarity` = %s and `gain` = %s,",
-      "so that every octave's scale and weight stay between 2^-960 and 2^960."),
-      format(most), format(options$lacunarity), format(options$gain)), call. = FALSE)
+    abort(c(paste(
+      "{.arg octaves} must be at most {most} with {.arg lacunarity} = {options$lacunarity}",
+      "and {.arg gain} = {options$gain}."),
+      i = "Every octave's scale and weight must stay between 2^-960 and 2^960."), call)
   }
-  options
+  if (plain && options$octaves == 1L && options$fractal == "fbm") NULL else options
 }
 
 max_octaves <- function(lacunarity, gain) {
@@ -163,19 +163,15 @@ reach_limit <- function(type, dimensions) {
   if (type == "smooth") 2.4e8 else 1.6e9
 }
 
-type_name <- function(letter) if (letter == "S") "smooth" else "fast"
-
 # Refuses points whose largest coordinate magnitude, `reach`, lies beyond
 # what the noise can evaluate: there it would be exactly 0. `args` names
 # the arguments that set the reach.
-check_reach <- function(reach, letter, dimensions, args) {
-  limit <- reach_limit(type_name(letter), dimensions)
+check_reach <- function(reach, type, dimensions, args, call) {
+  limit <- reach_limit(type, dimensions)
   if (!(reach <= limit)) {
-    stop(sprintf(paste(
-      "The points reach %s in noise space, beyond the %s that %s %dD noise can",
-      "evaluate (it would be 0 there): lower %s."),
-      format(reach, digits = 3), format(limit), type_name(letter), dimensions, args),
-      call. = FALSE)
+    abort(c(paste(
+      "The points reach {format(reach, digits = 3)} in noise space, beyond the {format(limit)}",
+      "that {type} {dimensions}D noise can evaluate (it would be 0 there)."),
+      i = "Lower {args}."), call)
   }
 }
-

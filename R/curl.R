@@ -8,7 +8,10 @@
 #' fixed to the last bit like the noise.
 #'
 #' In 2D the curl is the gradient of the noise `n` turned a quarter turn:
-#' `(dn/dy, -dn/dx)`, so the flow runs along the noise's contour lines. In
+#' `(dn/dy, -dn/dx)`, so the flow runs along the noise's contour lines: the
+#' curl of the 3D field `(0, 0, n)`, as the 3D formula below gives it.
+#' ambient's [ambient::curl_noise()] turns the other way, `(-dn/dy,
+#' dn/dx)`: negate both components to match it. In
 #' 3D it is the curl of a vector potential whose three components are the
 #' space's noise at the point shifted by three fixed offsets, tens of
 #' lattice units apart, so that they are as good as independent fields:
@@ -44,13 +47,14 @@
 #' close(space)
 curl_sample <- function(space, x, y = NULL, z = NULL, octaves = 1, lacunarity = 2, gain = 0.5,
                         fractal = "fbm") {
-  check_open_space(space)
+  call <- environment()
+  check_open_space(space, call)
   if (space$dimensions == 4L) {
-    stop("`space` must have 2 or 3 dimensions: curl is defined in 2D and 3D.", call. = FALSE)
+    abort("{.arg space} must have 2 or 3 dimensions: curl is defined in 2D and 3D.", call)
   }
-  options <- gradient_options(octaves, lacunarity, gain, fractal)
-  coords <- point_coordinates(space, x, y, z, NULL)
-  sample_values(space, coords, options, output = "curl", shifts = curl_shifts())
+  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
+  coords <- point_coordinates(space, x, y, z, NULL, call)
+  sample_values(space, coords, options, "curl", list(shifts = curl_shifts()))
 }
 
 #' Curl noise on a regular grid
@@ -77,20 +81,17 @@ curl_sample <- function(space, x, y = NULL, z = NULL, octaves = 1, lacunarity = 
 #' plot(xy, type = "n", asp = 1)
 #' arrows(xy$x, xy$y, xy$x + v$x / 3, xy$y + v$y / 3, length = 0.02)
 curl_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves = 1,
-                      lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0) {
-  dim <- check_dim(dim, 2:3)
-  frequency <- check_frequency(frequency)
-  letter <- type_letter(type)
-  check_seed(seed)
-  options <- gradient_options(octaves, lacunarity, gain, fractal)
-  axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
-  shift <- if (length(dim) == 3L) largest_offset(3L) else 0
-  check_reach((attr(axes, "reach") + shift) * largest_scale(options), letter, length(dim),
-    "`frequency`, `origin`, `octaves` or `lacunarity`")
-  values <- grid_values(scratch_space(letter, length(dim), seed), axes, options = options,
-    output = "curl", shifts = curl_shifts())
-  names(values) <- c("x", "y", "z")[seq_along(dim)]
-  values
+                      lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
+                      continuous = FALSE, space = NULL) {
+  call <- environment()
+  request <- grid_request(dim, 2:3, frequency, origin, call)
+  field <- grid_field(request$axes, type, seed, continuous, space, call)
+  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
+  shift <- if (request$axes == 3L) largest_offset(3L) else 0
+  check_reach((request$reach + shift) * largest_scale(options), field$record$type, request$axes,
+    "`frequency`, `origin`, `octaves` or `lacunarity`", call)
+  values <- grid_values(field, request$layout, options, "curl", list(shifts = curl_shifts()))
+  tile_marked(values, request)
 }
 
 # The shifts of the 3D curl's three potentials, row k for component k.

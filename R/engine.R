@@ -25,9 +25,10 @@
 #' noise_threads(old)
 #' identical(m, noise_grid(c(256, 256), seed = 1))
 noise_threads <- function(n = NULL) {
+  call <- environment()
   if (is.null(n)) return(.Call(`_nimbrel2_noise_threads_`, NULL))
   if (!(is_whole(n) && length(n) == 1L && n >= 0 && n <= .Machine$integer.max)) {
-    stop("`n` must be NULL or a single whole number, 0 or more.", call. = FALSE)
+    abort("{.arg n} must be NULL or a single whole number, 0 or more.", call)
   }
   invisible(.Call(`_nimbrel2_noise_threads_`, as.integer(n)))
 }
@@ -58,10 +59,11 @@ noise_threads <- function(n = NULL) {
 #' noise_simd(before)
 #' identical(m, noise_grid(c(64, 64), seed = 1))
 noise_simd <- function(kernel = NULL) {
+  call <- environment()
   if (is.null(kernel)) return(.Call(`_nimbrel2_noise_simd_`, NULL))
   kernels <- c("auto", "scalar", "avx2", "avx512")
   if (!(is.character(kernel) && length(kernel) == 1L && kernel %in% kernels)) {
-    stop('`kernel` must be NULL, "auto", "scalar", "avx2" or "avx512".', call. = FALSE)
+    abort('{.arg kernel} must be NULL, "auto", "scalar", "avx2" or "avx512".', call)
   }
   invisible(.Call(`_nimbrel2_noise_simd_`, kernel))
 }

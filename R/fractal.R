@@ -47,9 +47,10 @@
 #' close(space)
 fractal_sample <- function(space, x, y = NULL, z = NULL, w = NULL, octaves = 4,
                            lacunarity = 2, gain = 0.5, fractal = "fbm") {
-  check_open_space(space)
-  options <- fractal_options(octaves, lacunarity, gain, fractal)
-  sample_values(space, point_coordinates(space, x, y, z, w), options)
+  call <- environment()
+  check_open_space(space, call)
+  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
+  sample_values(space, point_coordinates(space, x, y, z, w, call), options)
 }
 
 #' Fractal noise on a regular grid
@@ -60,8 +61,8 @@ fractal_sample <- function(space, x, y = NULL, z = NULL, w = NULL, octaves = 4,
 #' `lacunarity^i`. The result is [fractal_sample()] at the points of
 #' [grid_coordinates()] of a space opened with the same seed, so blocks
 #' and tiles asked for by `origin` join exactly, as with [noise_grid()].
-#' One noise space is opened, seeded as [noise_space()] describes, and
-#' freed before the call returns.
+#' The field is a new one of `type` and `seed`, seeded as [noise_space()]
+#' describes and freed before the call returns, or that of an open `space`.
 #'
 #' The points of every octave must lie within the range of
 #' [noise_sample()]; arguments that would take any beyond it are refused.
@@ -81,14 +82,13 @@ fractal_sample <- function(space, x, y = NULL, z = NULL, w = NULL, octaves = 4,
 #' ridges <- fractal_grid(c(128, 128), 0.02, "smooth", seed = 1, fractal = "ridged")
 #' plot(noise_raster(ridges, palette = terrain.colors(64)))
 fractal_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves = 4,
-                         lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0) {
-  dim <- check_dim(dim, 2:4)
-  frequency <- check_frequency(frequency)
-  letter <- type_letter(type)
-  check_seed(seed)
-  options <- fractal_options(octaves, lacunarity, gain, fractal)
-  axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
-  check_reach(attr(axes, "reach") * largest_scale(options), letter, length(dim),
-    "`frequency`, `origin`, `octaves` or `lacunarity`")
-  grid_values(scratch_space(letter, length(dim), seed), axes, options = options)
+                         lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
+                         continuous = FALSE, space = NULL) {
+  call <- environment()
+  request <- grid_request(dim, 2:4, frequency, origin, call)
+  field <- grid_field(request$axes, type, seed, continuous, space, call)
+  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
+  check_reach(request$reach * largest_scale(options), field$record$type, request$axes,
+    "`frequency`, `origin`, `octaves` or `lacunarity`", call)
+  tile_marked(grid_values(field, request$layout, options), request)
 }

@@ -34,9 +34,17 @@
 #'     ggplot2::coord_equal()
 #' }
 noise_frame <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves = 1,
-                        lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0) {
-  values <- fractal_grid(dim, frequency, type, seed, octaves, lacunarity, gain, fractal, origin)
-  frame <- expand.grid(grid_coordinates(dim, frequency, origin), KEEP.OUT.ATTRS = FALSE)
-  frame$value <- as.vector(values)
+                        lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
+                        continuous = FALSE, space = NULL) {
+  call <- environment()
+  request <- grid_request(dim, 2:4, frequency, origin, call)
+  field <- grid_field(request$axes, type, seed, continuous, space, call)
+  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
+  check_reach(request$reach * largest_scale(options), field$record$type, request$axes,
+    "`frequency`, `origin`, `octaves` or `lacunarity`", call)
+  axes <- .Call(`_nimbrel2_grid_axes_`, request$layout)
+  names(axes) <- c("x", "y", "z", "w")[seq_len(request$axes)]
+  frame <- expand.grid(axes, KEEP.OUT.ATTRS = FALSE)
+  frame$value <- as.vector(grid_values(field, request$layout, options))
   frame
 }

@@ -34,19 +34,20 @@
 #' }
 noise_gif <- function(frames, file, fps = 10, scale = 1, palette = grDevices::grey(0:255 / 255),
                       range = NULL) {
+  call <- environment()
   if (!requireNamespace("gifski", quietly = TRUE)) {
-    stop('noise_gif() needs the gifski package: install.packages("gifski").', call. = FALSE)
+    abort('{.fn noise_gif} needs the gifski package: install.packages("gifski").', call)
   }
   if (!(is.array(frames) && is.numeric(frames) && length(dim(frames)) == 3L && all(dim(frames) > 0))) {
-    stop("`frames` must be a numeric 3D array with at least one element along each axis.",
-      call. = FALSE)
+    abort(paste("{.arg frames} must be a numeric 3D array with at least one element",
+      "along each axis."), call)
   }
   if (!(is.character(file) && length(file) == 1L && !is.na(file) && nzchar(file))) {
-    stop("`file` must be one path.", call. = FALSE)
+    abort("{.arg file} must be one path.", call)
   }
-  fps <- check_positive(fps, "fps")
-  if (fps > 100) stop("`fps` must be at most 100, the most a GIF can hold.", call. = FALSE)
-  scale <- check_count(scale, "scale")
+  fps <- check_positive(fps, "fps", call)
+  if (fps > 100) abort("{.arg fps} must be at most 100, the most a GIF can hold.", call)
+  scale <- check_count(scale, "scale", call)
   if (is.null(range)) {
     finite <- frames[is.finite(frames)]
     range <- if (length(finite)) c(min(finite), max(finite)) else c(0, 0)

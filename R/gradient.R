@@ -52,9 +52,10 @@
 #' close(space)
 gradient_sample <- function(space, x, y = NULL, z = NULL, w = NULL, octaves = 1,
                             lacunarity = 2, gain = 0.5, fractal = "fbm") {
-  check_open_space(space)
-  options <- gradient_options(octaves, lacunarity, gain, fractal)
-  coords <- point_coordinates(space, x, y, z, w)
+  call <- environment()
+  check_open_space(space, call)
+  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
+  coords <- point_coordinates(space, x, y, z, w, call)
   sample_values(space, coords, options, output = "gradient")
 }
 
@@ -90,28 +91,13 @@ gradient_sample <- function(space, x, y = NULL, z = NULL, w = NULL, octaves = 1,
 #' left <- gradient_grid(c(50, 100), 0.05, seed = 1, origin = c(-25 * 0.05, 0))
 #' identical(left$dy, g$dy[1:50, ])
 gradient_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves = 1,
-                          lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0) {
-  dim <- check_dim(dim, 2:4)
-  frequency <- check_frequency(frequency)
-  letter <- type_letter(type)
-  check_seed(seed)
-  options <- gradient_options(octaves, lacunarity, gain, fractal)
-  axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
-  check_reach(attr(axes, "reach") * largest_scale(options), letter, length(dim),
-    "`frequency`, `origin`, `octaves` or `lacunarity`")
-  values <- grid_values(scratch_space(letter, length(dim), seed), axes, options = options,
-    output = "gradient")
-  names(values) <- gradient_names(length(dim))
-  values
-}
-
-# The fractal options, or NULL for one octave of fbm: the plain noise,
-# whose values are those of noise_sample() and noise_grid() bit for bit.
-gradient_options <- function(octaves, lacunarity, gain, fractal) {
-  options <- fractal_options(octaves, lacunarity, gain, fractal)
-  if (options$octaves == 1L && options$fractal == "fbm") NULL else options
-}
-
-gradient_names <- function(dimensions) {
-  c("value", c("dx", "dy", "dz", "dw")[seq_len(dimensions)])
+                          lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
+                          continuous = FALSE, space = NULL) {
+  call <- environment()
+  request <- grid_request(dim, 2:4, frequency, origin, call)
+  field <- grid_field(request$axes, type, seed, continuous, space, call)
+  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
+  check_reach(request$reach * largest_scale(options), field$record$type, request$axes,
+    "`frequency`, `origin`, `octaves` or `lacunarity`", call)
+  tile_marked(grid_values(field, request$layout, options, "gradient"), request)
 }

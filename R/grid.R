@@ -35,16 +35,27 @@
 #' `j`-th y coordinate of [grid_coordinates()], which gives exactly the
 #' coordinates sampled.
 #'
+#' The field is either a new one, of `type` and `seed` (and `continuous`),
+#' opened for the call and freed before it returns, or that of an open
+#' space given as `space`, such as one restored from a file or sent to a
+#' worker: the grid is then [noise_sample()] of that space at the points of
+#' [grid_coordinates()]. Both give the identical grid for the same field.
+#'
 #' @param dim The sizes along x, y (and z, w): 2, 3 or 4 whole non-negative
-#'   numbers.
+#'   numbers. Or a tile from [grid_tiles()], which gives the sizes and the
+#'   origin of one tile of a larger grid; the result then carries the
+#'   tile's place as the attribute `"tile"`, for [join_tiles()].
 #' @param frequency The step in noise space between neighbouring elements,
 #'   the same on every axis, a positive number. Larger values give more,
 #'   smaller features.
 #' @param origin The point of noise space at the centre of the grid: one
 #'   number per axis, or one for all of them.
 #' @inheritParams noise_space
+#' @param space `NULL`, or an open space from [noise_space()] (with as many
+#'   dimensions as the grid has axes) whose field to make the grid of, in
+#'   place of `type`, `seed` and `continuous`.
 #' @return A double matrix for 2D, an array for 3D and 4D, whose only
-#'   attribute is `dim`.
+#'   attribute is `dim` (and `"tile"` for a tile).
 #' @seealso [noise_space()] and [noise_sample()] to sample at any points;
 #'   [grid_coordinates()] for the coordinates of the grid;
 #'   [fractal_grid()] for several octaves summed.
@@ -57,14 +68,17 @@
 #' identical(right, m[101:200, ])
 #' a <- noise_grid(c(32, 32, 4), frequency = 0.1)
 #' dim(a)
-noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin = 0) {
-  dim <- check_dim(dim, 2:4)
-  frequency <- check_frequency(frequency)
-  letter <- type_letter(type)
-  check_seed(seed)
-  axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
-  check_reach(attr(axes, "reach"), letter, length(dim), "`frequency` or `origin`")
-  grid_values(scratch_space(letter, length(dim), seed), axes)
+#' # The grid of an open space
+#' space <- noise_space("smooth", seed = 1)
+#' identical(noise_grid(c(200, 150), space = space), m)
+#' close(space)
+noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin = 0,
+                       continuous = FALSE, space = NULL) {
+  call <- environment()
+  request <- grid_request(dim, 2:4, frequency, origin, call)
+  field <- grid_field(request$axes, type, seed, continuous, space, call)
+  check_reach(request$reach, field$record$type, request$axes, "`frequency` or `origin`", call)
+  tile_marked(grid_values(field, request$layout), request)
 }
 
 #' Coordinates of a noise grid
@@ -78,7 +92,7 @@ noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin
 #' explains the choice.
 #'
 #' @param dim The sizes along x, y (and z, w): 1 to 4 whole non-negative
-#'   numbers.
+#'   numbers, or a tile from [grid_tiles()].
 #' @inheritParams noise_grid
 #' @return A list of double vectors named `x`, `y`, `z`, `w` (as many as
 #'   `dim` has sizes), one coordinate per element.
@@ -92,16 +106,56 @@ noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin
 #' close(space)
 #' identical(block, noise_grid(c(6, 4), 0.5, seed = 1)[3:4, ])
 grid_coordinates <- function(dim, frequency = 0.03, origin = 0) {
-  dim <- check_dim(dim, 1:4)
-  axes <- axis_coordinates(dim, check_frequency(frequency), check_origin(origin, length(dim)))
-  attr(axes, "reach") <- NULL
-  names(axes) <- c("x", "y", "z", "w")[seq_along(dim)]
+  request <- grid_request(dim, 1:4, frequency, origin, environment())
+  axes <- .Call(`_nimbrel2_grid_axes_`, request$layout)
+  names(axes) <- c("x", "y", "z", "w")[seq_len(request$axes)]
   axes
 }
 
-# The coordinates along each axis (see grid_coordinates()), computed by
-# the same formula natively, with the largest of them in magnitude, which
-# bounds the grid's reach, as the attribute "reach".
-axis_coordinates <- function(dim, frequency, origin) {
-  .Call(`_nimbrel2_grid_axes_`, dim, frequency, origin)
+# A regular grid, checked, as the grid functions whose frame is `call` take
+# it: `dim` (`counts` sizes) with `frequency` and `origin`, or a tile from
+# grid_tiles() in place of `dim`, which gives the sizes and the origin (and
+# must agree with `frequency` where the caller gives one). Returns the
+# layout the grid routine takes, list(dim, frequency, origin); the number
+# of axes; the grid's reach, the largest coordinate magnitude of its
+# points, by the formula the routine computes them with; and the tile.
+grid_request <- function(dim, counts, frequency, origin, call) {
+  tile <- NULL
+  if (inherits(dim, "nimbrel_tile")) {
+    tile <- dim
+    if (!eval(quote(missing(origin)), call)) {
+      abort("Give either a tile as {.arg dim} or {.arg origin}, not both.", call)
+    }
+    if (eval(quote(missing(frequency)), call)) {
+      frequency <- tile$frequency
+    } else if (!identical(as.double(frequency), tile$frequency)) {
+      abort(c("The tile was cut from a grid of {.arg frequency} {tile$frequency}.",
+        i = "Leave {.arg frequency} out, or give that one."), call)
+    }
+    dim <- tile$dim
+    origin <- tile$origin
+  }
+  dim <- check_dim(dim, counts, call)
+  frequency <- check_frequency(frequency, call)
+  origin <- check_origin(origin, length(dim), call)
+  list(layout = list(dim = dim, frequency = frequency, origin = origin), axes = length(dim),
+    reach = grid_reach(dim, frequency, origin), tile = tile)
+}
+
+# The largest coordinate magnitude of a regular grid's points: that of the
+# first or the last element of some axis, computed as the grid routine
+# computes them.
+grid_reach <- function(dim, frequency, origin) {
+  first <- floor((origin / frequency - (dim - 1) / 2) + 0.25)
+  ends <- c(((first + 0) + 0.25) * frequency, ((first + (dim - 1)) + 0.25) * frequency)
+  max(0, abs(ends[c(dim, dim) > 0]))
+}
+
+# A grid made for a tile, marked with the tile's place; a list of grids
+# (the arrays of gradient_grid(), say) each marked.
+tile_marked <- function(values, request) {
+  if (is.null(request$tile)) return(values)
+  place <- request$tile$start
+  if (is.list(values)) return(lapply(values, function(v) structure(v, tile = place)))
+  structure(values, tile = place)
 }

@@ -32,6 +32,12 @@
 #'   is flat (slope 0). Turn them into rasters with [noise_spatraster()] and pass
 #'   them to `terra::shade()`.
 #'
+#' Everything is computed natively, a block of cells at a time on
+#' [noise_threads()] threads, so the call needs little memory beyond its
+#' result. The heightmap and the normals are fixed to the last bit like the
+#' noise; `slope` and `aspect` are angles from the C library's `atan()` and
+#' `atan2()`, whose last bits may differ between platforms.
+#'
 #' \if{html}{\figure{hillshade.png}{options: width="300" alt="A hillshaded noise terrain"}}
 #'
 #' @inheritParams fractal_grid
@@ -61,33 +67,16 @@
 #' }
 surface_normals <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves = 1,
                             lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
-                            zscale = frequency) {
-  dim <- check_dim(dim, 2L)
-  if (any(dim == 0L)) stop("`dim` must be at least 1 along each axis.", call. = FALSE)
-  frequency <- check_frequency(frequency)
-  zscale <- check_positive(zscale, "zscale")
-  g <- gradient_grid(dim, frequency, type, seed, octaves, lacunarity, gain, fractal, origin)
-  hx <- g$dx * (frequency / zscale)
-  hy <- g$dy * (frequency / zscale)
-  s <- sqrt(hx^2 + hy^2 + 1)
-  slope <- atan(sqrt(hx^2 + hy^2))
-  aspect <- atan2(-hx, -hy) %% (2 * pi)
-  aspect[slope == 0] <- pi / 2
-  list(
-    heightmap = g$value,
-    x = padded_transpose(hy / s),
-    y = padded_transpose(-hx / s),
-    z = padded_transpose(1 / s),
-    slope = slope,
-    aspect = aspect
-  )
-}
-
-# A matrix transposed, with a border of one cell that repeats its
-# neighbours (the corners repeat the corners).
-padded_transpose <- function(m) {
-  m <- t(m)
-  rows <- c(1L, seq_len(nrow(m)), nrow(m))
-  cols <- c(1L, seq_len(ncol(m)), ncol(m))
-  m[rows, cols, drop = FALSE]
+                            zscale = frequency, continuous = FALSE, space = NULL) {
+  call <- environment()
+  request <- grid_request(dim, 2L, frequency, origin, call)
+  if (any(request$layout$dim == 0L)) abort("{.arg dim} must be at least 1 along each axis.", call)
+  if (missing(zscale)) zscale <- request$layout$frequency
+  zscale <- check_positive(zscale, "zscale", call)
+  field <- grid_field(request$axes, type, seed, continuous, space, call)
+  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
+  check_reach(request$reach * largest_scale(options), field$record$type, request$axes,
+    "`frequency`, `origin`, `octaves` or `lacunarity`", call)
+  params <- list(factor = request$layout$frequency / zscale)
+  grid_values(field, request$layout, options, "normals", params)
 }

@@ -10,10 +10,5 @@ field_offsets <- rbind(
   c(-13.7, -47.9, 89.1, 31.3)
 )
 
-# The coordinates (a list) of copy k of the field, shifted as above.
-shifted <- function(coords, k) {
-  Map(function(v, o) v + o, coords, field_offsets[k, seq_along(coords)])
-}
-
 # The largest shift of the copies in a call with `dimensions` coordinates.
 largest_offset <- function(dimensions) max(abs(field_offsets[, seq_len(dimensions)]))

@@ -27,18 +27,19 @@
 #' plot(noise_raster(m))
 #' plot(noise_raster(m, hcl.colors(256, "viridis"), range = c(-1, 1)))
 noise_raster <- function(m, palette = grDevices::grey(0:255 / 255), range = NULL) {
+  call <- environment()
   if (!(is.matrix(m) && (is.numeric(m) || is.logical(m) && all(is.na(m))))) {
-    stop("`m` must be a numeric matrix.", call. = FALSE)
+    abort("{.arg m} must be a numeric matrix.", call)
   }
   if (!(is.character(palette) && length(palette) >= 1L && !anyNA(palette))) {
-    stop("`palette` must be a character vector of colours.", call. = FALSE)
+    abort("{.arg palette} must be a character vector of colours.", call)
   }
   if (is.null(range)) {
     finite <- m[is.finite(m)]
     range <- if (length(finite)) c(min(finite), max(finite)) else c(0, 0)
   } else if (!(is.numeric(range) && length(range) == 2L && all(is.finite(range)) &&
     range[1] <= range[2])) {
-    stop("`range` must be NULL or two finite numbers, the lowest first.", call. = FALSE)
+    abort("{.arg range} must be NULL or two finite numbers, the lowest first.", call)
   }
   scaled <- if (range[2] > range[1]) {
     (m - range[1]) / (range[2] - range[1])

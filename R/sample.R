@@ -70,20 +70,22 @@
 #' noise_sample(space, pts)
 #' close(space)
 noise_sample <- function(space, x, y = NULL, z = NULL, w = NULL) {
-  check_open_space(space)
-  sample_values(space, point_coordinates(space, x, y, z, w))
+  call <- environment()
+  check_open_space(space, call)
+  sample_values(space, point_coordinates(space, x, y, z, w, call))
 }
 
 # The coordinates of the points given to noise_sample() or
 # fractal_sample(), checked against the space: double vectors of one
 # length.
-point_coordinates <- function(space, x, y, z, w) {
-  coords <- coordinate_list(x, y, z, w)
+point_coordinates <- function(space, x, y, z, w, call) {
+  coords <- coordinate_list(x, y, z, w, call)
   if (length(coords) != space$dimensions) {
-    stop(sprintf("`space` has %d dimensions, but %d coordinates (%s) were given.",
-      space$dimensions, length(coords), paste(names(coords), collapse = ", ")), call. = FALSE)
+    given <- names(coords)
+    abort("{.arg space} has {space$dimensions} dimensions, but {length(coords)} coordinates ({.arg {given}}) were given.",
+      call)
   }
-  recycled_length(coords)
+  recycled_length(coords, call)
   # Coordinates of length 1 are recycled by the routines themselves.
   for (i in seq_along(coords)) {
     if (!is.double(coords[[i]])) coords[[i]] <- as.double(coords[[i]])
@@ -91,37 +93,37 @@ point_coordinates <- function(space, x, y, z, w) {
   coords
 }
 
-coordinate_list <- function(x, y, z, w) {
+coordinate_list <- function(x, y, z, w, call) {
   if (is.data.frame(x) || is.matrix(x)) {
     if (!is.null(y) || !is.null(z) || !is.null(w)) {
-      stop("Give the coordinates either as a matrix or data frame `x`, or as `x`, `y`, `z`, `w`.",
-        call. = FALSE)
+      abort(paste("Give the coordinates either as a matrix or data frame {.arg x},",
+        "or as {.arg x}, {.arg y}, {.arg z}, {.arg w}."), call)
     }
     coords <- if (is.data.frame(x)) as.list(x) else lapply(seq_len(ncol(x)), function(j) x[, j])
-    names(coords) <- column_axes(colnames(x), ncol(x))
+    names(coords) <- column_axes(colnames(x), ncol(x), call)
     coords <- coords[intersect(c("x", "y", "z", "w"), names(coords))]
   } else {
     if (is.null(x) || is.null(y)) {
-      stop("`x` and `y` are both needed: give at least two coordinates.", call. = FALSE)
+      abort("{.arg x} and {.arg y} are both needed: give at least two coordinates.", call)
     }
-    if (is.null(z) && !is.null(w)) stop("`w` needs `z`.", call. = FALSE)
+    if (is.null(z) && !is.null(w)) abort("{.arg w} needs {.arg z}.", call)
     coords <- list(x = x, y = y, z = z, w = w)
     coords <- coords[!vapply(coords, is.null, logical(1))]
   }
-  check_coordinates(coords)
+  check_coordinates(coords, call)
 }
 
 # Refuses any coordinate, named in the list, that is not a plain numeric
 # vector; returns the list.
-check_coordinates <- function(coords) {
+check_coordinates <- function(coords, call) {
   for (nm in names(coords)) {
     v <- coords[[nm]]
     if (is.object(v)) {
-      stop(sprintf("`%s` must be a plain numeric vector, not an object of class %s.",
-        nm, paste(class(v), collapse = "/")), call. = FALSE)
+      classes <- paste(class(v), collapse = "/")
+      abort("{.arg {nm}} must be a plain numeric vector, not an object of class {classes}.", call)
     }
     if (!(is.double(v) || is.integer(v) || is.logical(v) && all(is.na(v)))) {
-      stop(sprintf("`%s` must be a numeric vector.", nm), call. = FALSE)
+      abort("{.arg {nm}} must be a numeric vector.", call)
     }
   }
   coords
@@ -129,11 +131,11 @@ check_coordinates <- function(coords) {
 
 # The axis each column of a matrix or data frame `x` holds: by name when
 # any column is named x, y, z or w, else by position.
-column_axes <- function(names, n) {
+column_axes <- function(names, n, call) {
   axes <- c("x", "y", "z", "w")
   if (!any(names %in% axes)) {
     if (!n %in% 2:4) {
-      stop("A matrix or data frame `x` must have 2, 3 or 4 columns.", call. = FALSE)
+      abort("A matrix or data frame {.arg x} must have 2, 3 or 4 columns.", call)
     }
     return(axes[seq_len(n)])
   }
@@ -141,28 +143,28 @@ column_axes <- function(names, n) {
   if (length(other)) {
     column <- if (is.na(other[1]) || other[1] == "") "an unnamed column" else
       sprintf("a column `%s`", other[1])
-    stop(sprintf(paste("`x` has %s, which is not a coordinate: name the columns",
-      "x, y (and z, w), or leave them unnamed to read them by position."), column),
-      call. = FALSE)
+    abort(c("{.arg x} has {column}, which is not a coordinate.",
+      i = "Name the columns x, y (and z, w), or leave them unnamed to read them by position."),
+      call)
   }
   if (anyDuplicated(names)) {
-    stop(sprintf("`x` has more than one column named `%s`.", names[anyDuplicated(names)]),
-      call. = FALSE)
+    twice <- names[anyDuplicated(names)]
+    abort("{.arg x} has more than one column named {.val {twice}}.", call)
   }
   if (!all(c("x", "y") %in% names)) {
-    stop("A matrix or data frame `x` needs columns named x and y.", call. = FALSE)
+    abort("A matrix or data frame {.arg x} needs columns named x and y.", call)
   }
-  if ("w" %in% names && !"z" %in% names) stop("`w` needs `z`.", call. = FALSE)
+  if ("w" %in% names && !"z" %in% names) abort("{.arg w} needs {.arg z}.", call)
   names
 }
 
-recycled_length <- function(coords) {
+recycled_length <- function(coords, call) {
   lengths <- vapply(coords, length, integer(1))
   n <- max(lengths)
   if (any(lengths == 0L)) n <- 0L
   if (!all(lengths == n | lengths == 1L)) {
-    stop(sprintf("%s must have the same length, or length 1.",
-      paste0("`", names(coords), "`", collapse = ", ")), call. = FALSE)
+    given <- names(coords)
+    abort("{.arg {given}} must have the same length, or length 1.", call)
   }
   n
 }

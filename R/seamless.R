@@ -43,6 +43,8 @@
 #' @inheritParams noise_space
 #' @inheritParams fractal_sample
 #' @param octaves The number of octaves; 1 gives plain noise.
+#' @param space `NULL`, or an open 4D space from [noise_space()] whose field
+#'   to make the tile of, in place of `type`, `seed` and `continuous`.
 #' @return A double matrix.
 #' @seealso [noise_loop()] for animation frames that loop.
 #' @export
@@ -54,17 +56,19 @@
 #' rough <- noise_tileable(c(64, 64), 0.1, "smooth", seed = 1, octaves = 4)
 #' plot(noise_raster(cbind(rough, rough)))
 noise_tileable <- function(dim, frequency = 0.08, type = "fast", seed = NULL, octaves = 1,
-                           lacunarity = 2, gain = 0.5, fractal = "fbm") {
-  dim <- check_dim(dim, 2L)
-  frequency <- check_frequency(frequency)
-  letter <- type_letter(type)
-  check_seed(seed)
-  options <- fractal_options(octaves, lacunarity, gain, fractal)
-  check_reach(max(dim) * frequency / (2 * pi) * largest_scale(options), letter, 4L,
-    "`frequency` or `octaves`")
+                           lacunarity = 2, gain = 0.5, fractal = "fbm", continuous = FALSE,
+                           space = NULL) {
+  call <- environment()
+  dim <- check_dim(dim, 2L, call)
+  frequency <- check_frequency(frequency, call)
+  field <- grid_field(4L, type, seed, continuous, space, call)
+  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
+  check_reach(max(dim) * frequency / (2 * pi) * largest_scale(options), field$record$type, 4L,
+    "`frequency` or `octaves`", call)
   u <- circle(dim[1], frequency)
   v <- circle(dim[2], frequency)
-  grid_values(scratch_space(letter, 4, seed), list(u$x, u$y, v$x, v$y), c(1L, 1L, 2L, 2L), options)
+  layout <- list(tables = list(u$x, u$y, v$x, v$y), axis_of = c(1L, 1L, 2L, 2L))
+  grid_values(field, layout, options)
 }
 
 # The n points, from angle 0, evenly round a circle of length n * step.
@@ -102,6 +106,9 @@ circle <- function(n, step) {
 #' @param radius The radius of the circle in noise space, a non-negative
 #'   number. The frames change through about `2 * pi * radius` features'
 #'   worth of noise over the loop, so larger values make them change more.
+#' @param space `NULL`, or an open space from [noise_space()] with two
+#'   dimensions more than `dim` has sizes, whose field to make the frames
+#'   of, in place of `type`, `seed` and `continuous`.
 #' @inheritParams noise_grid
 #' @inheritParams noise_tileable
 #' @return An array with the frames along its last dimension: a matrix of
@@ -119,20 +126,21 @@ circle <- function(n, step) {
 #' waves <- noise_loop(100, frames = 30, seed = 2)
 #' matplot(waves[, c(1, 10, 20)], type = "l", lty = 1)
 noise_loop <- function(dim, frames, radius = 1, frequency = 0.03, type = "fast", seed = NULL,
-                       octaves = 1, lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0) {
-  dim <- check_dim(dim, 1:2)
-  frames <- check_count(frames, "frames")
-  check_element_count(c(dim, frames), "`dim` and `frames` ask")
-  radius <- check_non_negative(radius, "radius")
-  frequency <- check_frequency(frequency)
-  letter <- type_letter(type)
-  check_seed(seed)
-  options <- fractal_options(octaves, lacunarity, gain, fractal)
-  axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
-  check_reach(max(attr(axes, "reach"), radius) * largest_scale(options), letter, length(dim) + 2L,
-    "`frequency`, `origin`, `radius` or `octaves`")
+                       octaves = 1, lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
+                       continuous = FALSE, space = NULL) {
+  call <- environment()
+  request <- grid_request(dim, 1:2, frequency, origin, call)
+  frames <- check_count(frames, "frames", call)
+  check_element_count(c(request$layout$dim, frames), "{.arg dim} and {.arg frames} ask", call)
+  radius <- check_non_negative(radius, "radius", call)
+  field <- grid_field(request$axes + 2L, type, seed, continuous, space, call)
+  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
+  check_reach(max(request$reach, radius) * largest_scale(options), field$record$type,
+    request$axes + 2L, "`frequency`, `origin`, `radius` or `octaves`", call)
   turn <- 2 * (seq_len(frames) - 1L) / frames
-  tables <- c(axes, list(radius * cospi(turn), radius * sinpi(turn)))
-  frame_axis <- length(dim) + 1L
-  grid_values(scratch_space(letter, length(dim) + 2L, seed), tables, c(seq_along(dim), frame_axis, frame_axis), options)
+  axes <- .Call(`_nimbrel2_grid_axes_`, request$layout)
+  frame_axis <- request$axes + 1L
+  layout <- list(tables = c(axes, list(radius * cospi(turn), radius * sinpi(turn))),
+    axis_of = c(seq_len(request$axes), frame_axis, frame_axis))
+  tile_marked(grid_values(field, layout, options), request)
 }

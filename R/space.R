@@ -1,6 +1,7 @@
 # A space is an environment, so that every copy of it shares one state:
-# `type`, `dimensions` and `field_seed`, which fix its field; `handle`, the
-# external pointer to its native tables; and `closed`, set by close(). The
+# `type`, `dimensions`, `field_seed` and `continuous`, which fix its field
+# and are locked; `handle`, the external pointer to its native tables; and
+# `closed`, set by close(). The
 # tables do not survive saveRDS() or a trip to another process, where the
 # handle comes back as a null pointer: they are built again from the
 # recorded seed the first time the space is sampled.
@@ -35,22 +36,15 @@ null_handle <- NULL
   null_handle <<- methods::new("externalptr")
 }
 
-# The seed of a space's tables: one uniform draw scaled to 32 bits, the
-# seed the native constructor takes from a draw of its own.
-draw_field_seed <- function() trunc(runif(1) * 4294967296)
-
 build_tables <- function(space) {
   collect_if_needed()
-  letter <- if (space$type == "smooth") "S" else "F"
-  .Call(`_nimbrel2_simplex_space_seeded_`, letter, space$dimensions, space$field_seed)
+  .Call(`_nimbrel2_space_open_`, space_record(space))
 }
 
-# A space that lives for one grid: what fixes its field, its tables being
-# built and freed by the grid routine itself. The seed is drawn as
-# noise_space() draws it.
-scratch_space <- function(letter, dimensions, seed) {
-  field_seed <- if (is.null(seed)) draw_field_seed() else with_seed(seed, draw_field_seed())
-  list(letter, dimensions, field_seed)
+# The record of a space's field. A space saved before `continuous` existed
+# holds the smooth variant's own walk.
+space_record <- function(space) {
+  field_record(space$type, space$dimensions, space$field_seed, isTRUE(space$continuous))
 }
 
 # The handle of an open space, building its tables if it has none yet.
@@ -58,7 +52,7 @@ space_handle <- function(space) {
   handle <- space$handle
   if (!tables_live(space)) {
     handle <- build_tables(space)
-    space$handle <- handle
+    assign("handle", handle, envir = space)
   }
   handle
 }
@@ -66,11 +60,13 @@ space_handle <- function(space) {
 #' Open a noise space
 #'
 #' A noise space is a seeded noise field that lives until it is closed.
-#' Sample it at any points with [noise_sample()] or [fractal_sample()] and
-#' close it with [close()][close.nimbrel_space] when done.
+#' Sample it at any points with [noise_sample()] or [fractal_sample()],
+#' make grids of it with `space =` in [noise_grid()] and the other grid
+#' functions, and close it with [close()][close.nimbrel_space] when done.
 #'
-#' A space's field is fixed by its variant, its dimension count and a seed
-#' drawn when it is opened, which the space records. With `seed = NULL`
+#' A space's field is fixed by its variant, its dimension count,
+#' `continuous` and a seed drawn when it is opened, all of which the space
+#' records; none of them can be changed afterwards. With `seed = NULL`
 #' that draw is one uniform number from the session's random number
 #' generator, so [set.seed()] before the call makes the space
 #' reproducible. With a whole number as `seed`, the draw is made after
@@ -95,14 +91,44 @@ space_handle <- function(space) {
 #' so the copy builds its tables again, from the recorded seed, the first
 #' time it is sampled, and holds the identical field.
 #'
+#' @section Continuous noise:
+#' The smooth variant's own 3D and 4D noise leaves out of its sum a few
+#' lattice points whose kernels still reach the point. In 3D, its walk
+#' over the nearby lattice points passes over one that has just come
+#' within reach when the one before it has come within reach too: this
+#' happens in about 14% of space, and there the noise jumps, by up to about
+#' 2e-3 (a thousandth of its range) between neighbouring doubles. The
+#' jumps are too small to see in an image, but derivatives and differences
+#' notice them: with 4 octaves, differences and [gradient_sample()]
+#' disagree by up to 0.02 next to a jump, and the divergence of the 3D
+#' [curl_grid()], which should be 0, reaches 4 by differences there. In 4D
+#' the lists of lattice points leave some out at the corners of their
+#' regions, where the noise jumps by at most about 1e-9, in about 4e-7 of
+#' space.
+#'
+#' `continuous = TRUE` sums every lattice point within reach, so the noise
+#' and its derivatives are continuous everywhere. Wherever the variant's
+#' own walk already sums every such point, the two give the same bits, so
+#' the fields look alike; they differ only in the places where the own
+#' walk jumps. Choose it for derivatives, curl and flow fields, surface
+#' normals, finite differences and simulations; keep the default for
+#' values that must match results made before it existed, or made by
+#' other software that follows the variant's own walk. The fast variant
+#' and smooth 2D noise already sum every lattice point within reach, and
+#' `continuous` changes nothing there.
+#'
 #' @param type The variant: `"fast"` (or `"F"`), whose kernels reach the
 #'   few nearest lattice points, or `"smooth"` (or `"S"`), whose larger
 #'   kernels reach more of them and give smoother noise.
 #' @param dimensions The dimension count, 2, 3 or 4: the number of
 #'   coordinates the space is sampled with.
 #' @param seed `NULL` to draw from the session's random stream, or a whole
-#'   number, which gives the same field in every session and leaves the
-#'   session's stream as it was.
+#'   number from -2147483647 to 2147483647 (as [set.seed()] takes), which
+#'   gives the same field in every session and leaves the session's stream
+#'   as it was.
+#' @param continuous `FALSE` for the variant's own noise, `TRUE` for the
+#'   smooth variant's 3D and 4D noise summed over every lattice point within
+#'   reach, which is continuous: see the section on continuous noise.
 #' @return A `nimbrel_space` object.
 #' @seealso [noise_sample()], [close.nimbrel_space()], [noise_grid()]
 #' @export
@@ -117,25 +143,47 @@ space_handle <- function(space) {
 #' identical(noise_sample(copy, 0.5, 0.25, 0), noise_sample(space, 0.5, 0.25, 0))
 #' close(copy)
 #' close(space)
-noise_space <- function(type = "fast", dimensions = 2, seed = NULL) {
-  letter <- type_letter(type)
-  dimensions <- check_dimensions(dimensions)
-  check_seed(seed)
-  field_seed <- if (is.null(seed)) draw_field_seed() else with_seed(seed, draw_field_seed())
-  new_space(letter, dimensions, field_seed)
+#' # The own walk jumps between these neighbouring doubles; the complete one does not
+#' y <- c(-3.2960559285440238, -3.2960559285440234)
+#' own <- noise_space("smooth", 3, seed = 1)
+#' complete <- noise_space("smooth", 3, seed = 1, continuous = TRUE)
+#' noise_sample(own, -2.2494850587099791, y, 7.7573954313993454)
+#' noise_sample(complete, -2.2494850587099791, y, 7.7573954313993454)
+#' close(own)
+#' close(complete)
+noise_space <- function(type = "fast", dimensions = 2, seed = NULL, continuous = FALSE) {
+  call <- environment()
+  type <- check_type(type, call)
+  dimensions <- check_dimensions(dimensions, call)
+  check_seed(seed, call)
+  continuous <- check_flag(continuous, "continuous", call)
+  new_space(field_record(type, dimensions, field_seed_of(seed), continuous))
 }
 
-# An open space of the field a variant, dimension count and field seed fix.
-new_space <- function(letter, dimensions, field_seed) {
+# An open space of the field a record describes. What fixes the field is
+# locked, so that a space cannot be turned into another from R.
+new_space <- function(record) {
   space <- new.env(parent = emptyenv())
-  space$type <- type_name(letter)
-  space$dimensions <- dimensions
-  space$field_seed <- field_seed
+  space$type <- record$type
+  space$dimensions <- record$dimensions
+  space$field_seed <- record$seed
+  space$continuous <- record$continuous
   space$closed <- FALSE
   space$handle <- build_tables(space)
+  for (name in c("type", "dimensions", "field_seed", "continuous")) lockBinding(name, space)
+  lockEnvironment(space)
   class(space) <- "nimbrel_space"
   space
 }
+
+#' @export
+`$<-.nimbrel_space` <- function(x, name, value) {
+  cli::cli_abort(c("A noise space cannot be changed.",
+    i = "Open another with {.fn noise_space}."), call = NULL)
+}
+
+#' @export
+`[[<-.nimbrel_space` <- `$<-.nimbrel_space`
 
 #' Close a noise space
 #'
@@ -152,9 +200,10 @@ new_space <- function(letter, dimensions, field_seed) {
 #' close(space)
 #' is_open(space)
 close.nimbrel_space <- function(con, ...) {
+  check_space(con, environment(), "con")
   handle <- con$handle
   if (!identical(handle, null_handle)) .Call(`_nimbrel2_simplex_sample_close`, handle)
-  con$closed <- TRUE
+  assign("closed", TRUE, envir = con)
   invisible(NULL)
 }
 
@@ -171,19 +220,30 @@ close.nimbrel_space <- function(con, ...) {
 #' close(space)
 #' is_open(space)
 is_open <- function(space) {
-  check_space(space)
+  check_space(space, environment())
   !isTRUE(space$closed)
 }
 
-check_space <- function(space, arg = "space") {
-  if (!inherits(space, "nimbrel_space")) {
-    stop(sprintf("`%s` must be a noise space from noise_space().", arg), call. = FALSE)
+# A space as noise_space() makes it: an environment of the class holding
+# a variant, a dimension count, a field seed and a handle.
+is_space <- function(x) {
+  inherits(x, "nimbrel_space") && is.environment(x) &&
+    isTRUE(x$type %in% c("fast", "smooth")) && isTRUE(x$dimensions %in% 2:4) &&
+    is.numeric(x$field_seed) && length(x$field_seed) == 1L && typeof(x$handle) == "externalptr"
+}
+
+check_space <- function(space, call, arg = "space") {
+  if (!is_space(space)) {
+    abort(c("{.arg {arg}} must be a noise space from {.fn noise_space}.",
+      x = "It is {.obj_type_friendly {space}}."), call)
   }
 }
 
-check_open_space <- function(space) {
-  check_space(space)
-  if (!is_open(space)) stop("`space` is closed.", call. = FALSE)
+check_open_space <- function(space, call) {
+  check_space(space, call)
+  if (isTRUE(space$closed)) {
+    abort(c("{.arg space} is closed.", i = "Open another with {.fn noise_space}."), call)
+  }
 }
 
 tables_live <- function(space) !identical(space$handle, null_handle)
@@ -195,16 +255,18 @@ state_words <- function(open, live) {
 #' Describe a noise space
 #'
 #' `format()` and `print()` give one line with the variant, the dimension
-#' count and the state of a space: open with its tables live, open with
-#' tables still to be built (a copy restored from a file or received from
-#' another process), or closed. `summary()` adds the seed of its field.
+#' count, whether the noise is continuous (see [noise_space()]) and the
+#' state of a space: open with its tables live, open with tables still to
+#' be built (a copy restored from a file or received from another process),
+#' or closed. `summary()` adds the seed of its field.
 #'
 #' @param x,object A `nimbrel_space` from [noise_space()].
 #' @param ... Not used.
 #' @return `format()` a string; `print()` its argument, invisibly;
 #'   `summary()` a list of class `"summary.nimbrel_space"` with the
-#'   elements `type`, `dimensions`, `field_seed` (the seed of the space's
-#'   tables, a whole number from 0 to 2^32 - 1), `open` and `tables_live`.
+#'   elements `type`, `dimensions`, `continuous`, `field_seed` (the seed of
+#'   the space's tables, a whole number from 0 to 2^32 - 1), `open` and
+#'   `tables_live`.
 #' @name nimbrel_space-methods
 #' @examples
 #' space <- noise_space("smooth", 3, seed = 1)
@@ -217,8 +279,8 @@ NULL
 #' @rdname nimbrel_space-methods
 #' @export
 format.nimbrel_space <- function(x, ...) {
-  sprintf("<nimbrel_space: %s, %d dimensions, %s>", x$type, x$dimensions,
-    state_words(is_open(x), tables_live(x)))
+  sprintf("<nimbrel_space: %s, %d dimensions%s, %s>", x$type, x$dimensions,
+    if (isTRUE(x$continuous)) ", continuous" else "", state_words(is_open(x), tables_live(x)))
 }
 
 #' @rdname nimbrel_space-methods
@@ -234,6 +296,7 @@ summary.nimbrel_space <- function(object, ...) {
   structure(list(
     type = object$type,
     dimensions = object$dimensions,
+    continuous = isTRUE(object$continuous),
     field_seed = object$field_seed,
     open = is_open(object),
     tables_live = tables_live(object)
@@ -242,7 +305,8 @@ summary.nimbrel_space <- function(object, ...) {
 
 #' @export
 print.summary.nimbrel_space <- function(x, ...) {
-  cat(sprintf("Noise space: %s variant, %d dimensions\n", x$type, x$dimensions))
+  cat(sprintf("Noise space: %s variant, %d dimensions%s\n", x$type, x$dimensions,
+    if (isTRUE(x$continuous)) ", continuous" else ""))
   cat(sprintf("Field seed: %.0f\n", x$field_seed))
   cat(sprintf("State: %s\n", state_words(x$open, x$tables_live)))
   invisible(x)

@@ -31,11 +31,12 @@
 #' frames <- noise_loop(c(32, 32), 4, seed = 1)
 #' same <- noise_stretch(frames, from = range(frames))
 noise_stretch <- function(x, to = c(-1, 1), from = NULL) {
+  call <- environment()
   if (!(is.numeric(x) && !is.object(x) || is.logical(x) && all(is.na(x)))) {
-    stop("`x` must be a numeric vector, matrix or array.", call. = FALSE)
+    abort("{.arg x} must be a numeric vector, matrix or array.", call)
   }
   if (!(is.numeric(to) && length(to) == 2L && all(is.finite(to)))) {
-    stop("`to` must be two finite numbers.", call. = FALSE)
+    abort("{.arg to} must be two finite numbers.", call)
   }
   if (is.null(from)) {
     finite <- x[is.finite(x)]
@@ -43,7 +44,7 @@ noise_stretch <- function(x, to = c(-1, 1), from = NULL) {
     from <- c(min(finite), max(finite))
   } else if (!(is.numeric(from) && length(from) == 2L && all(is.finite(from)) &&
     from[1] <= from[2])) {
-    stop("`from` must be NULL or two finite numbers, the lowest first.", call. = FALSE)
+    abort("{.arg from} must be NULL or two finite numbers, the lowest first.", call)
   }
   if (from[2] == from[1]) return(ifelse(is.finite(x), (to[1] + to[2]) / 2, x + 0))
   to[1] + (x - from[1]) * ((to[2] - to[1]) / (from[2] - from[1]))

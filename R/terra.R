@@ -44,24 +44,25 @@
 #'   identical(terra::values(terra::rast(path)), terra::values(r))
 #' }
 noise_spatraster <- function(grid, extent, crs = "") {
+  call <- environment()
   if (!requireNamespace("terra", quietly = TRUE)) {
-    stop('noise_spatraster() needs the terra package: install.packages("terra").', call. = FALSE)
+    abort('{.fn noise_spatraster} needs the terra package: install.packages("terra").', call)
   }
   if (!(is.array(grid) && is.numeric(grid) && length(dim(grid)) %in% 2:3 && all(dim(grid) > 0))) {
-    stop("`grid` must be a numeric matrix or 3D array with at least one element along each axis.",
-      call. = FALSE)
+    abort(paste("{.arg grid} must be a numeric matrix or 3D array with at least one element",
+      "along each axis."), call)
   }
   if (is.numeric(extent)) {
     if (!(length(extent) == 4L && all(is.finite(extent)) && extent[1] < extent[2] &&
       extent[3] < extent[4])) {
-      stop("`extent` must be four finite numbers c(xmin, xmax, ymin, ymax), each minimum below its maximum.",
-        call. = FALSE)
+      abort(paste("{.arg extent} must be four finite numbers c(xmin, xmax, ymin, ymax),",
+        "each minimum below its maximum."), call)
     }
   } else if (!inherits(extent, "SpatExtent")) {
-    stop("`extent` must be four numbers c(xmin, xmax, ymin, ymax) or a SpatExtent.", call. = FALSE)
+    abort("{.arg extent} must be four numbers c(xmin, xmax, ymin, ymax) or a SpatExtent.", call)
   }
   if (!(is.character(crs) && length(crs) == 1L && !is.na(crs))) {
-    stop('`crs` must be one string, such as "EPSG:32633", or "" for none.', call. = FALSE)
+    abort('{.arg crs} must be one string, such as "EPSG:32633", or "" for none.', call)
   }
   size <- dim(grid)
   layers <- if (length(size) == 3L) size[3] else 1L

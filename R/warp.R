@@ -37,16 +37,12 @@
 #' close(space)
 warp_sample <- function(space, x, y = NULL, z = NULL, w = NULL, amount = 1, warp_frequency = 1,
                         octaves = 1, lacunarity = 2, gain = 0.5, fractal = "fbm") {
-  check_open_space(space)
-  amount <- check_finite(amount, "amount")
-  warp_frequency <- check_positive(warp_frequency, "warp_frequency")
-  options <- gradient_options(octaves, lacunarity, gain, fractal)
-  coords <- point_coordinates(space, x, y, z, w)
-  scaled <- lapply(coords, function(v) v * warp_frequency)
-  displaced <- lapply(seq_along(coords), function(k) {
-    coords[[k]] + amount * sample_values(space, shifted(scaled, k))
-  })
-  sample_values(space, displaced, options)
+  call <- environment()
+  check_open_space(space, call)
+  params <- warp_params(amount, warp_frequency, call)
+  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
+  coords <- point_coordinates(space, x, y, z, w, call)
+  sample_values(space, coords, options, "warp", params)
 }
 
 #' Domain-warped noise on a regular grid
@@ -57,10 +53,10 @@ warp_sample <- function(space, x, y = NULL, z = NULL, w = NULL, amount = 1, warp
 #' opened with the same seed, so blocks asked for by `origin` join
 #' exactly.
 #'
-#' One noise space is opened, seeded as [noise_space()] describes, and
-#' freed before the call returns. Besides the result, the call holds the
-#' displaced coordinates of every point, as many arrays of the result's
-#' size as the grid has axes.
+#' The field is a new one of `type` and `seed`, seeded as [noise_space()]
+#' describes and freed before the call returns, or that of an open `space`.
+#' The points are displaced and sampled a block at a time, so the call
+#' needs little memory beyond its result.
 #'
 #' @inheritParams fractal_grid
 #' @inheritParams warp_sample
@@ -78,31 +74,25 @@ warp_sample <- function(space, x, y = NULL, z = NULL, w = NULL, amount = 1, warp
 #' par(op)
 warp_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, amount = 1,
                       warp_frequency = 1, octaves = 1, lacunarity = 2, gain = 0.5,
-                      fractal = "fbm", origin = 0) {
-  dim <- check_dim(dim, 2:4)
-  frequency <- check_frequency(frequency)
-  letter <- type_letter(type)
-  check_seed(seed)
-  amount <- check_finite(amount, "amount")
-  warp_frequency <- check_positive(warp_frequency, "warp_frequency")
-  options <- gradient_options(octaves, lacunarity, gain, fractal)
-  axes <- axis_coordinates(dim, frequency, check_origin(origin, length(dim)))
-  reach <- attr(axes, "reach")
+                      fractal = "fbm", origin = 0, continuous = FALSE, space = NULL) {
+  call <- environment()
+  request <- grid_request(dim, 2:4, frequency, origin, call)
+  field <- grid_field(request$axes, type, seed, continuous, space, call)
+  params <- warp_params(amount, warp_frequency, call)
+  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
   args <- "`frequency`, `origin`, `amount`, `warp_frequency`, `octaves` or `lacunarity`"
-  check_reach(reach * warp_frequency + largest_offset(length(dim)), letter, length(dim), args)
-  check_reach((reach + abs(amount)) * largest_scale(options), letter, length(dim), args)
-  scratch <- scratch_space(letter, length(dim), seed)
-  scaled <- lapply(axes, function(v) v * warp_frequency)
-  displaced <- lapply(seq_along(dim), function(k) {
-    along_axis(axes[[k]], dim, k) + amount * as.vector(grid_values(scratch, shifted(scaled, k)))
-  })
-  space <- new_space(letter, length(dim), scratch[[3L]])
-  on.exit(close(space))
-  array(sample_values(space, displaced, options), dim)
+  reach <- request$reach
+  check_reach(reach * params$frequency + largest_offset(request$axes), field$record$type,
+    request$axes, args, call)
+  check_reach((reach + abs(params$amount)) * largest_scale(options), field$record$type,
+    request$axes, args, call)
+  tile_marked(grid_values(field, request$layout, options, "warp", params), request)
 }
 
-# Coordinate k of every point of a grid of sizes `dim`, the first axis
-# fastest, from its table along axis k.
-along_axis <- function(table, dim, k) {
-  rep(rep(table, each = prod(dim[seq_len(k - 1L)])), times = prod(dim[-seq_len(k)]))
+# The warping of warp_sample() and warp_grid(), as the routines take it:
+# the displacement along axis k is the noise at the point scaled by
+# `warp_frequency` and shifted by row k of field_offsets.
+warp_params <- function(amount, warp_frequency, call) {
+  list(amount = check_finite(amount, "amount", call),
+    frequency = check_positive(warp_frequency, "warp_frequency", call), offsets = field_offsets)
 }

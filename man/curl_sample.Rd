@@ -49,7 +49,9 @@ fixed to the last bit like the noise.
 }
 \details{
 In 2D the curl is the gradient of the noise \code{n} turned a quarter turn:
-\verb{(dn/dy, -dn/dx)}, so the flow runs along the noise's contour lines. In
+\verb{(dn/dy, -dn/dx)}, so the flow runs along the noise's contour lines: the
+curl of the 3D field \verb{(0, 0, n)}, as the 3D formula below gives it.
+ambient's \code{\link[ambient:curl_noise]{ambient::curl_noise()}} turns the other way, \verb{(-dn/dy, dn/dx)}: negate both components to match it. In
 3D it is the curl of a vector potential whose three components are the
 space's noise at the point shifted by three fixed offsets, tens of
 lattice units apart, so that they are as good as independent fields:

@@ -13,12 +13,16 @@ fractal_grid(
   lacunarity = 2,
   gain = 0.5,
   fractal = "fbm",
-  origin = 0
+  origin = 0,
+  continuous = FALSE,
+  space = NULL
 )
 }
 \arguments{
 \item{dim}{The sizes along x, y (and z, w): 2, 3 or 4 whole non-negative
-numbers.}
+numbers. Or a tile from \code{\link[=grid_tiles]{grid_tiles()}}, which gives the sizes and the
+origin of one tile of a larger grid; the result then carries the
+tile's place as the attribute \code{"tile"}, for \code{\link[=join_tiles]{join_tiles()}}.}
 
 \item{frequency}{The step in noise space between neighbouring elements
 in the first octave, the same on every axis, a positive number.}
@@ -28,8 +32,9 @@ few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
 kernels reach more of them and give smoother noise.}
 
 \item{seed}{\code{NULL} to draw from the session's random stream, or a whole
-number, which gives the same field in every session and leaves the
-session's stream as it was.}
+number from -2147483647 to 2147483647 (as \code{\link[=set.seed]{set.seed()}} takes), which
+gives the same field in every session and leaves the session's stream
+as it was.}
 
 \item{octaves}{The number of octaves, a whole number, 1 or more.}
 
@@ -44,6 +49,14 @@ give rougher noise.}
 
 \item{origin}{The point of noise space at the centre of the grid: one
 number per axis, or one for all of them.}
+
+\item{continuous}{\code{FALSE} for the variant's own noise, \code{TRUE} for the
+smooth variant's 3D and 4D noise summed over every lattice point within
+reach, which is continuous: see the section on continuous noise.}
+
+\item{space}{\code{NULL}, or an open space from \code{\link[=noise_space]{noise_space()}} (with as many
+dimensions as the grid has axes) whose field to make the grid of, in
+place of \code{type}, \code{seed} and \code{continuous}.}
 }
 \value{
 A double matrix for 2D, an array for 3D and 4D, whose only
@@ -56,8 +69,8 @@ summing octaves as \code{\link[=fractal_sample]{fractal_sample()}} describes, at
 \code{lacunarity^i}. The result is \code{\link[=fractal_sample]{fractal_sample()}} at the points of
 \code{\link[=grid_coordinates]{grid_coordinates()}} of a space opened with the same seed, so blocks
 and tiles asked for by \code{origin} join exactly, as with \code{\link[=noise_grid]{noise_grid()}}.
-One noise space is opened, seeded as \code{\link[=noise_space]{noise_space()}} describes, and
-freed before the call returns.
+The field is a new one of \code{type} and \code{seed}, seeded as \code{\link[=noise_space]{noise_space()}}
+describes and freed before the call returns, or that of an open \code{space}.
 }
 \details{
 The points of every octave must lie within the range of

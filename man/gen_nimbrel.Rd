@@ -12,6 +12,7 @@ gen_nimbrel(
   frequency = 1,
   seed = NULL,
   type = "fast",
+  continuous = FALSE,
   ...
 )
 }
@@ -28,6 +29,9 @@ number, as in \code{\link[=noise_space]{noise_space()}}.}
 \item{type}{The variant, \code{"fast"} or \code{"smooth"}, as in \code{\link[=noise_space]{noise_space()}}.
 Through \code{\link[ambient:fracture]{ambient::fracture()}} and the other ambient functions, pass it
 with their other arguments, which they hand on to the generator.}
+
+\item{continuous}{As in \code{\link[=noise_space]{noise_space()}}: \code{TRUE} for the smooth
+variant's 3D and 4D noise summed over every lattice point within reach.}
 
 \item{...}{Ignored, as ambient's generators do, so that ambient can pass
 what its other generators take.}

@@ -8,7 +8,7 @@ grid_coordinates(dim, frequency = 0.03, origin = 0)
 }
 \arguments{
 \item{dim}{The sizes along x, y (and z, w): 1 to 4 whole non-negative
-numbers.}
+numbers, or a tile from \code{\link[=grid_tiles]{grid_tiles()}}.}
 
 \item{frequency}{The step in noise space between neighbouring elements,
 the same on every axis, a positive number. Larger values give more,

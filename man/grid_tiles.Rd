@@ -21,15 +21,16 @@ axis, or one for all of them, 1 or more and at most the axis' size
 \code{\link[=noise_grid]{noise_grid()}}.}
 
 \item{parts}{The tiles' values: a list of arrays (or matrices), one per
-element of \code{tiles}, in the same order, each with that tile's \code{dim}.
-The arrays may come from any function that makes a grid from the
-tile's \code{dim} and \code{origin}.}
+element of \code{tiles}, each with its tile's \code{dim}: either made with the
+tile in place of \code{dim}, which marks them with their place, in any
+order; or in the order of \code{tiles}.}
 }
 \value{
 \code{grid_tiles()}: a list with one element per tile, the first axis
-running fastest. Each is a list of \code{dim}, the tile's sizes; \code{origin},
-the origin to ask for it with; and \code{start}, the index of its first
-element in the whole grid along each axis.
+running fastest. Each is a \code{"nimbrel_tile"}, a list of \code{dim}, the
+tile's sizes; \code{origin}, the origin to ask for it with; \code{start}, the
+index of its first element in the whole grid along each axis; and
+\code{frequency}, the grid's.
 
 \code{join_tiles()}: the whole grid, a matrix or array whose only
 attribute is \code{dim}.
@@ -49,20 +50,26 @@ axis of \code{n} elements cut into \code{k} tiles gets tiles of \code{floor(n / 
 lattice (see \code{\link[=noise_grid]{noise_grid()}}), so tiles join exactly whatever the grid's
 \code{origin}.
 
-Each tile is a list that can be sent to a worker as it is, for example
-with \code{\link[parallel:parLapply]{parallel::parLapply()}}, \code{future.apply::future_lapply()} or
+A tile can be given to any grid function in place of \code{dim}, as in
+\code{lapply(tiles, fractal_grid, seed = 1)}: the function takes the tile's
+sizes, origin and frequency, and marks its result with the tile's place
+(the attribute \code{"tile"}), so that \code{join_tiles()} puts each part where
+it belongs, whatever order the parts come back in. Parts without that
+mark are placed by their order in \code{parts}, which must then be that of
+\code{tiles}. Each tile is a list that can be sent to a worker as it is, for
+example with \code{\link[parallel:parLapply]{parallel::parLapply()}}, \code{future.apply::future_lapply()} or
 \code{mirai::mirai_map()}; \code{vignette("nimbrel2")} shows the whole recipe on
-a cluster. The same tiles serve \code{\link[=noise_grid]{noise_grid()}} and \code{\link[=fractal_grid]{fractal_grid()}}.
+a cluster.
 }
 \examples{
 tiles <- grid_tiles(c(300, 200), tiles = c(3, 2), frequency = 0.02)
 length(tiles)
 tiles[[2]]
-parts <- lapply(tiles, function(tile) {
-  fractal_grid(tile$dim, 0.02, seed = 1, octaves = 5, origin = tile$origin)
-})
+parts <- lapply(tiles, fractal_grid, seed = 1, octaves = 5)
 field <- join_tiles(parts, tiles)
 identical(field, fractal_grid(c(300, 200), 0.02, seed = 1, octaves = 5))
+# The parts know their places
+identical(join_tiles(rev(parts), tiles), field)
 }
 \seealso{
 \code{\link[=noise_grid]{noise_grid()}} on blocks asked for by \code{origin}.

@@ -21,14 +21,16 @@
 \value{
 \code{format()} a string; \code{print()} its argument, invisibly;
 \code{summary()} a list of class \code{"summary.nimbrel_space"} with the
-elements \code{type}, \code{dimensions}, \code{field_seed} (the seed of the space's
-tables, a whole number from 0 to 2^32 - 1), \code{open} and \code{tables_live}.
+elements \code{type}, \code{dimensions}, \code{continuous}, \code{field_seed} (the seed of
+the space's tables, a whole number from 0 to 2^32 - 1), \code{open} and
+\code{tables_live}.
 }
 \description{
 \code{format()} and \code{print()} give one line with the variant, the dimension
-count and the state of a space: open with its tables live, open with
-tables still to be built (a copy restored from a file or received from
-another process), or closed. \code{summary()} adds the seed of its field.
+count, whether the noise is continuous (see \code{\link[=noise_space]{noise_space()}}) and the
+state of a space: open with its tables live, open with tables still to
+be built (a copy restored from a file or received from another process),
+or closed. \code{summary()} adds the seed of its field.
 }
 \examples{
 space <- noise_space("smooth", 3, seed = 1)

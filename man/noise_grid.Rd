@@ -4,11 +4,21 @@
 \alias{noise_grid}
 \title{Noise on a regular grid}
 \usage{
-noise_grid(dim, frequency = 0.03, type = "fast", seed = NULL, origin = 0)
+noise_grid(
+  dim,
+  frequency = 0.03,
+  type = "fast",
+  seed = NULL,
+  origin = 0,
+  continuous = FALSE,
+  space = NULL
+)
 }
 \arguments{
 \item{dim}{The sizes along x, y (and z, w): 2, 3 or 4 whole non-negative
-numbers.}
+numbers. Or a tile from \code{\link[=grid_tiles]{grid_tiles()}}, which gives the sizes and the
+origin of one tile of a larger grid; the result then carries the
+tile's place as the attribute \code{"tile"}, for \code{\link[=join_tiles]{join_tiles()}}.}
 
 \item{frequency}{The step in noise space between neighbouring elements,
 the same on every axis, a positive number. Larger values give more,
@@ -19,15 +29,24 @@ few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
 kernels reach more of them and give smoother noise.}
 
 \item{seed}{\code{NULL} to draw from the session's random stream, or a whole
-number, which gives the same field in every session and leaves the
-session's stream as it was.}
+number from -2147483647 to 2147483647 (as \code{\link[=set.seed]{set.seed()}} takes), which
+gives the same field in every session and leaves the session's stream
+as it was.}
 
 \item{origin}{The point of noise space at the centre of the grid: one
 number per axis, or one for all of them.}
+
+\item{continuous}{\code{FALSE} for the variant's own noise, \code{TRUE} for the
+smooth variant's 3D and 4D noise summed over every lattice point within
+reach, which is continuous: see the section on continuous noise.}
+
+\item{space}{\code{NULL}, or an open space from \code{\link[=noise_space]{noise_space()}} (with as many
+dimensions as the grid has axes) whose field to make the grid of, in
+place of \code{type}, \code{seed} and \code{continuous}.}
 }
 \value{
 A double matrix for 2D, an array for 3D and 4D, whose only
-attribute is \code{dim}.
+attribute is \code{dim} (and \code{"tile"} for a tile).
 }
 \description{
 Makes a whole matrix (2D) or array (3D, 4D) of noise in one call. Each
@@ -66,6 +85,12 @@ whenever the grid's origin is a whole or half multiple of \code{frequency},
 Element \verb{[i, j]} of a 2D result holds the noise at the \code{i}-th x and the
 \code{j}-th y coordinate of \code{\link[=grid_coordinates]{grid_coordinates()}}, which gives exactly the
 coordinates sampled.
+
+The field is either a new one, of \code{type} and \code{seed} (and \code{continuous}),
+opened for the call and freed before it returns, or that of an open
+space given as \code{space}, such as one restored from a file or sent to a
+worker: the grid is then \code{\link[=noise_sample]{noise_sample()}} of that space at the points of
+\code{\link[=grid_coordinates]{grid_coordinates()}}. Both give the identical grid for the same field.
 }
 \examples{
 m <- noise_grid(c(200, 150), type = "smooth", seed = 1)
@@ -75,6 +100,10 @@ right <- noise_grid(c(100, 150), type = "smooth", seed = 1, origin = c(50 * 0.03
 identical(right, m[101:200, ])
 a <- noise_grid(c(32, 32, 4), frequency = 0.1)
 dim(a)
+# The grid of an open space
+space <- noise_space("smooth", seed = 1)
+identical(noise_grid(c(200, 150), space = space), m)
+close(space)
 }
 \seealso{
 \code{\link[=noise_space]{noise_space()}} and \code{\link[=noise_sample]{noise_sample()}} to sample at any points;

@@ -15,7 +15,9 @@ noise_loop(
   lacunarity = 2,
   gain = 0.5,
   fractal = "fbm",
-  origin = 0
+  origin = 0,
+  continuous = FALSE,
+  space = NULL
 )
 }
 \arguments{
@@ -36,8 +38,9 @@ few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
 kernels reach more of them and give smoother noise.}
 
 \item{seed}{\code{NULL} to draw from the session's random stream, or a whole
-number, which gives the same field in every session and leaves the
-session's stream as it was.}
+number from -2147483647 to 2147483647 (as \code{\link[=set.seed]{set.seed()}} takes), which
+gives the same field in every session and leaves the session's stream
+as it was.}
 
 \item{octaves}{The number of octaves; 1 gives plain noise.}
 
@@ -52,6 +55,14 @@ give rougher noise.}
 
 \item{origin}{The point of noise space at the centre of the grid: one
 number per axis, or one for all of them.}
+
+\item{continuous}{\code{FALSE} for the variant's own noise, \code{TRUE} for the
+smooth variant's 3D and 4D noise summed over every lattice point within
+reach, which is continuous: see the section on continuous noise.}
+
+\item{space}{\code{NULL}, or an open space from \code{\link[=noise_space]{noise_space()}} with two
+dimensions more than \code{dim} has sizes, whose field to make the frames
+of, in place of \code{type}, \code{seed} and \code{continuous}.}
 }
 \value{
 An array with the frames along its last dimension: a matrix of

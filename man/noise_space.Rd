@@ -4,7 +4,7 @@
 \alias{noise_space}
 \title{Open a noise space}
 \usage{
-noise_space(type = "fast", dimensions = 2, seed = NULL)
+noise_space(type = "fast", dimensions = 2, seed = NULL, continuous = FALSE)
 }
 \arguments{
 \item{type}{The variant: \code{"fast"} (or \code{"F"}), whose kernels reach the
@@ -15,20 +15,27 @@ kernels reach more of them and give smoother noise.}
 coordinates the space is sampled with.}
 
 \item{seed}{\code{NULL} to draw from the session's random stream, or a whole
-number, which gives the same field in every session and leaves the
-session's stream as it was.}
+number from -2147483647 to 2147483647 (as \code{\link[=set.seed]{set.seed()}} takes), which
+gives the same field in every session and leaves the session's stream
+as it was.}
+
+\item{continuous}{\code{FALSE} for the variant's own noise, \code{TRUE} for the
+smooth variant's 3D and 4D noise summed over every lattice point within
+reach, which is continuous: see the section on continuous noise.}
 }
 \value{
 A \code{nimbrel_space} object.
 }
 \description{
 A noise space is a seeded noise field that lives until it is closed.
-Sample it at any points with \code{\link[=noise_sample]{noise_sample()}} or \code{\link[=fractal_sample]{fractal_sample()}} and
-close it with \link[=close.nimbrel_space]{close()} when done.
+Sample it at any points with \code{\link[=noise_sample]{noise_sample()}} or \code{\link[=fractal_sample]{fractal_sample()}},
+make grids of it with \verb{space =} in \code{\link[=noise_grid]{noise_grid()}} and the other grid
+functions, and close it with \link[=close.nimbrel_space]{close()} when done.
 }
 \details{
-A space's field is fixed by its variant, its dimension count and a seed
-drawn when it is opened, which the space records. With \code{seed = NULL}
+A space's field is fixed by its variant, its dimension count,
+\code{continuous} and a seed drawn when it is opened, all of which the space
+records; none of them can be changed afterwards. With \code{seed = NULL}
 that draw is one uniform number from the session's random number
 generator, so \code{\link[=set.seed]{set.seed()}} before the call makes the space
 reproducible. With a whole number as \code{seed}, the draw is made after
@@ -52,6 +59,34 @@ as the workers of a \code{parallel} cluster: native memory does not travel,
 so the copy builds its tables again, from the recorded seed, the first
 time it is sampled, and holds the identical field.
 }
+\section{Continuous noise}{
+
+The smooth variant's own 3D and 4D noise leaves out of its sum a few
+lattice points whose kernels still reach the point. In 3D, its walk
+over the nearby lattice points passes over one that has just come
+within reach when the one before it has come within reach too: this
+happens in about 14\% of space, and there the noise jumps, by up to about
+2e-3 (a thousandth of its range) between neighbouring doubles. The
+jumps are too small to see in an image, but derivatives and differences
+notice them: with 4 octaves, differences and \code{\link[=gradient_sample]{gradient_sample()}}
+disagree by up to 0.02 next to a jump, and the divergence of the 3D
+\code{\link[=curl_grid]{curl_grid()}}, which should be 0, reaches 4 by differences there. In 4D
+the lists of lattice points leave some out at the corners of their
+regions, where the noise jumps by at most about 1e-9, in about 4e-7 of
+space.
+
+\code{continuous = TRUE} sums every lattice point within reach, so the noise
+and its derivatives are continuous everywhere. Wherever the variant's
+own walk already sums every such point, the two give the same bits, so
+the fields look alike; they differ only in the places where the own
+walk jumps. Choose it for derivatives, curl and flow fields, surface
+normals, finite differences and simulations; keep the default for
+values that must match results made before it existed, or made by
+other software that follows the variant's own walk. The fast variant
+and smooth 2D noise already sum every lattice point within reach, and
+\code{continuous} changes nothing there.
+}
+
 \examples{
 space <- noise_space("smooth", 3, seed = 1)
 space
@@ -63,6 +98,14 @@ copy <- readRDS(path)
 identical(noise_sample(copy, 0.5, 0.25, 0), noise_sample(space, 0.5, 0.25, 0))
 close(copy)
 close(space)
+# The own walk jumps between these neighbouring doubles; the complete one does not
+y <- c(-3.2960559285440238, -3.2960559285440234)
+own <- noise_space("smooth", 3, seed = 1)
+complete <- noise_space("smooth", 3, seed = 1, continuous = TRUE)
+noise_sample(own, -2.2494850587099791, y, 7.7573954313993454)
+noise_sample(complete, -2.2494850587099791, y, 7.7573954313993454)
+close(own)
+close(complete)
 }
 \seealso{
 \code{\link[=noise_sample]{noise_sample()}}, \code{\link[=close.nimbrel_space]{close.nimbrel_space()}}, \code{\link[=noise_grid]{noise_grid()}}

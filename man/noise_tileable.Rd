@@ -12,7 +12,9 @@ noise_tileable(
   octaves = 1,
   lacunarity = 2,
   gain = 0.5,
-  fractal = "fbm"
+  fractal = "fbm",
+  continuous = FALSE,
+  space = NULL
 )
 }
 \arguments{
@@ -27,8 +29,9 @@ few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
 kernels reach more of them and give smoother noise.}
 
 \item{seed}{\code{NULL} to draw from the session's random stream, or a whole
-number, which gives the same field in every session and leaves the
-session's stream as it was.}
+number from -2147483647 to 2147483647 (as \code{\link[=set.seed]{set.seed()}} takes), which
+gives the same field in every session and leaves the session's stream
+as it was.}
 
 \item{octaves}{The number of octaves; 1 gives plain noise.}
 
@@ -40,6 +43,13 @@ previous one's, a positive number; usually about 0.5. Larger values
 give rougher noise.}
 
 \item{fractal}{The form: \code{"fbm"}, \code{"ridged"} or \code{"billow"}.}
+
+\item{continuous}{\code{FALSE} for the variant's own noise, \code{TRUE} for the
+smooth variant's 3D and 4D noise summed over every lattice point within
+reach, which is continuous: see the section on continuous noise.}
+
+\item{space}{\code{NULL}, or an open 4D space from \code{\link[=noise_space]{noise_space()}} whose field
+to make the tile of, in place of \code{type}, \code{seed} and \code{continuous}.}
 }
 \value{
 A double matrix.

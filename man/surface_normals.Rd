@@ -14,7 +14,9 @@ surface_normals(
   gain = 0.5,
   fractal = "fbm",
   origin = 0,
-  zscale = frequency
+  zscale = frequency,
+  continuous = FALSE,
+  space = NULL
 )
 }
 \arguments{
@@ -28,8 +30,9 @@ few nearest lattice points, or \code{"smooth"} (or \code{"S"}), whose larger
 kernels reach more of them and give smoother noise.}
 
 \item{seed}{\code{NULL} to draw from the session's random stream, or a whole
-number, which gives the same field in every session and leaves the
-session's stream as it was.}
+number from -2147483647 to 2147483647 (as \code{\link[=set.seed]{set.seed()}} takes), which
+gives the same field in every session and leaves the session's stream
+as it was.}
 
 \item{octaves}{The number of octaves, a whole number, 1 or more.}
 
@@ -48,6 +51,14 @@ number per axis, or one for all of them.}
 \item{zscale}{How many units of height make one cell, as in rayshader:
 a positive number. The default, \code{frequency}, keeps the noise's own
 proportions.}
+
+\item{continuous}{\code{FALSE} for the variant's own noise, \code{TRUE} for the
+smooth variant's 3D and 4D noise summed over every lattice point within
+reach, which is continuous: see the section on continuous noise.}
+
+\item{space}{\code{NULL}, or an open space from \code{\link[=noise_space]{noise_space()}} (with as many
+dimensions as the grid has axes) whose field to make the grid of, in
+place of \code{type}, \code{seed} and \code{continuous}.}
 }
 \value{
 A list of \code{heightmap} (the noise, a matrix of size \code{dim}), the
@@ -86,6 +97,12 @@ direction the surface faces, clockwise from north, \code{pi / 2} where it
 is flat (slope 0). Turn them into rasters with \code{\link[=noise_spatraster]{noise_spatraster()}} and pass
 them to \code{terra::shade()}.
 }
+
+Everything is computed natively, a block of cells at a time on
+\code{\link[=noise_threads]{noise_threads()}} threads, so the call needs little memory beyond its
+result. The heightmap and the normals are fixed to the last bit like the
+noise; \code{slope} and \code{aspect} are angles from the C library's \code{atan()} and
+\code{atan2()}, whose last bits may differ between platforms.
 
 \if{html}{\figure{hillshade.png}{options: width="300" alt="A hillshaded noise terrain"}}
 }

@@ -1,7 +1,8 @@
 // Writes tests/testthat/fixtures/evaluators.csv: the evaluators' values at
 // a few points for the seed that R gives a space opened right after
 // set.seed(2026) (trunc(runif(1) * 4294967296) = 3000779708), so the R
-// tests can check that sampling returns exactly these values.
+// tests can check that sampling returns exactly these values; with the
+// smooth variant's complete forms, marked continuous.
 //   make fixture
 #include <cstdio>
 
@@ -14,23 +15,33 @@ static const double kPoints[][4] = {
     {0.0, 0.0, 0.0, 0.0}, {-0.1, 1e-3, 300.0, -42.42},
 };
 
+// The evaluator of a variant, dimension count and form, at point p.
+static double evaluate(NimbrelEnv *env, NimbrelGradients *g, bool smooth, bool complete, int dims,
+                       const double *p) {
+    if (dims == 2) return smooth ? noiseS2(env, g, p[0], p[1]) : noise2(env, g, p[0], p[1]);
+    if (dims == 3) {
+        if (!smooth) return noise3_Classic(env, g, p[0], p[1], p[2]);
+        return complete ? noiseS3Complete_Classic(env, g, p[0], p[1], p[2])
+                        : noiseS3_Classic(env, g, p[0], p[1], p[2]);
+    }
+    if (!smooth) return noise4_Classic(env, g, p[0], p[1], p[2], p[3]);
+    return complete ? noiseS4Complete_Classic(env, g, p[0], p[1], p[2], p[3])
+                    : noiseS4_Classic(env, g, p[0], p[1], p[2], p[3]);
+}
+
 int main() {
-    std::printf("space_seed,type,dims,x,y,z,w,value\n");
+    std::printf("space_seed,type,continuous,dims,x,y,z,w,value\n");
     for (int smooth = 0; smooth < 2; smooth++) {
         NimbrelEnv *env = smooth ? initNimbrelS() : initNimbrel();
         NimbrelGradients *g = smooth ? newNimbrelSGradients(env, kSeed) : newNimbrelGradients(env, kSeed);
-        for (int dims = 2; dims <= 4; dims++) {
-            for (const auto &p : kPoints) {
-                double v;
-                if (dims == 2) v = smooth ? noiseS2(env, g, p[0], p[1]) : noise2(env, g, p[0], p[1]);
-                else if (dims == 3)
-                    v = smooth ? noiseS3_Classic(env, g, p[0], p[1], p[2])
-                               : noise3_Classic(env, g, p[0], p[1], p[2]);
-                else
-                    v = smooth ? noiseS4_Classic(env, g, p[0], p[1], p[2], p[3])
-                               : noise4_Classic(env, g, p[0], p[1], p[2], p[3]);
-                std::printf("%lld,%c,%d,%a,%a,%a,%a,%a\n", kSeed, smooth ? 'S' : 'F', dims, p[0], p[1],
-                            p[2], p[3], v);
+        // The smooth variant's complete forms too, in 3D and 4D.
+        for (int complete = 0; complete <= smooth; complete++) {
+            for (int dims = 2 + complete; dims <= 4; dims++) {
+                for (const auto &p : kPoints) {
+                    double v = evaluate(env, g, smooth, complete, dims, p);
+                    std::printf("%lld,%c,%d,%d,%a,%a,%a,%a,%a\n", kSeed, smooth ? 'S' : 'F',
+                                complete, dims, p[0], p[1], p[2], p[3], v);
+                }
             }
         }
         freeNimbrelGradients(g);

@@ -25,12 +25,20 @@ test_that("the 2D curl is the gradient turned a quarter turn", {
   close(space)
 })
 
-test_that("the 3D curl comes from three decorrelated potentials", {
+# The shifts of the three potentials of the 3D curl, as the package
+# defines them: row k for potential k.
+potential_shifts <- rbind(c(37.1, -91.3, 63.7), c(-83.9, 29.3, -41.1), c(59.3, 71.9, -23.3))
+
+test_that("the 3D curl comes from three decorrelated potentials, to these bits", {
   space <- noise_space("fast", 3, seed = 4)
   p <- data.frame(x = c(0.3, 5.2, -7), y = c(1.1, -2, 0.4), z = c(2, 0, -1))
   v <- curl_sample(space, p)
+  expect_identical(unname(v), matrix(c(
+    0x1.cfd17db16108bp+1, -0x1.d430612805f3p-2, 0x1.e52bace5a3387p+0,
+    -0x1.2cc3a3c841b38p+2, 0x1.13484e2829894p+2, 0x1.a1227f62fa82p-1,
+    0x1.c89188155e945p+1, -0x1.4fe3e98b48df2p+1, -0x1.3ba7822b20636p+0), 3))
   potential <- lapply(1:3, function(k) {
-    gradient_sample(space, as.data.frame(Map(`+`, p, nimbrel2:::field_offsets[k, 1:3])))
+    gradient_sample(space, as.data.frame(Map(`+`, p, potential_shifts[k, ])))
   })
   d <- function(k, j) potential[[k]][, j + 1]
   expect_identical(unname(v), unname(cbind(d(3, 2) - d(2, 3), d(1, 3) - d(3, 1),
@@ -38,9 +46,15 @@ test_that("the 3D curl comes from three decorrelated potentials", {
   # The potentials are as good as independent fields.
   at <- random_points(4000, 3, 200)
   values <- sapply(1:3, function(k) {
-    noise_sample(space, as.data.frame(Map(`+`, at, nimbrel2:::field_offsets[k, 1:3])))
+    noise_sample(space, as.data.frame(Map(`+`, at, potential_shifts[k, ])))
   })
   expect_lt(max(abs(cor(values)[upper.tri(diag(3))])), 0.1)
+  close(space)
+  space <- noise_space("smooth", 3, seed = 4, continuous = TRUE)
+  expect_identical(unname(curl_sample(space, p, octaves = 2)), matrix(c(
+    0x1.06275420d0fb5p+1, -0x1.4cfc998b9fef2p+0, 0x1.571624e14f20ep+1,
+    -0x1.1fa3582609dbep+1, -0x1.3a40b7e45a47p-3, -0x1.4110bfe59738dp+0,
+    -0x1.e0fa321616c1ep-1, 0x1.1b5b5b4ba4063p+0, -0x1.bfae3a5e5491bp-1), 3))
   close(space)
 })
 

@@ -3,15 +3,17 @@
 
 test_that("every kernel gives the evaluators' values of the fixture", {
   fixture <- read.csv(test_path("fixtures", "evaluators.csv"), stringsAsFactors = FALSE)
+  groups <- unique(fixture[c("type", "continuous", "dims")])
   for (kernel in c("scalar", "avx2", "avx512")) {
-    with_engine(kernel, 1, for (type in c("F", "S")) {
-      h <- call_routine("simplex_space_seeded_", type, 2L, fixture$space_seed[1])
-      for (d in 2:4) {
-        rows <- fixture[fixture$type == type & fixture$dims == d, ]
-        coords <- lapply(c("x", "y", "z", "w")[seq_len(d)], function(a) as.numeric(rows[[a]]))
-        expect_identical(call_routine("field_points_", h, coords, NULL, NA_real_),
-          as.numeric(rows$value), info = paste(kernel, type, d))
-      }
+    with_engine(kernel, 1, for (g in seq_len(nrow(groups))) {
+      group <- groups[g, ]
+      record <- list(type = if (group$type == "S") "smooth" else "fast", dimensions = group$dims,
+        seed = fixture$space_seed[1], continuous = group$continuous == 1)
+      h <- call_routine("space_open_", record)
+      rows <- merge(fixture, group)
+      coords <- lapply(c("x", "y", "z", "w")[seq_len(group$dims)], function(a) as.numeric(rows[[a]]))
+      expect_identical(call_routine("sample_points_", h, record, coords, "value", NA_real_, NULL),
+        as.numeric(rows$value), info = paste(kernel, deparse(record)))
       call_routine("simplex_sample_close", h)
     })
   }
@@ -100,11 +102,26 @@ test_that("the thread count follows the environment and its limits", {
     nimbrel2::noise_threads(2)
     nimbrel2::noise_threads()
   }) == 1L, "built without OpenMP")
-  cores <- parallel::detectCores()
-  expect_identical(in_process(nimbrel2::noise_threads()), as.integer(max(1, cores %/% 2)))
+  # The processors the package may run on: under taskset or a container's
+  # limit, fewer than the machine has.
+  affinity <- parallel::mcaffinity()
+  cores <- if (is.null(affinity)) parallel::detectCores() else length(affinity)
+  default <- as.integer(max(1, cores %/% 2))
+  expect_identical(in_process(nimbrel2::noise_threads()), default)
   expect_identical(in_process(nimbrel2::noise_threads(), c(NIMBREL2_THREADS = "3")),
     as.integer(min(3, cores)))
+  expect_identical(in_process(nimbrel2::noise_threads(), c(NIMBREL2_THREADS = "0")),
+    as.integer(cores))
   expect_identical(in_process(nimbrel2::noise_threads(), c(OMP_THREAD_LIMIT = "1")), 1L)
+  # A value that is not a whole number, 0 or more, is named in a warning.
+  for (bad in c("abc", "-1", "1.5", " 2")) {
+    loaded <- in_process(tryCatch({
+      library(nimbrel2)
+      "no warning"
+    }, warning = conditionMessage), c(NIMBREL2_THREADS = bad))
+    expect_match(loaded, sprintf("NIMBREL2_THREADS is \"%s\", not a whole number, 0 or more: using %d threads",
+      bad, default), fixed = TRUE)
+  }
   expect_lte(in_process({
     nimbrel2::noise_threads(0)
     nimbrel2::noise_threads()
@@ -155,6 +172,20 @@ test_that("a long call stops promptly on an interrupt and leaves nothing behind"
   expect_null(result$result)
   expect_identical(session$run(function() open_space_count()), 0L)
   expect_identical(session$run(function() dim(noise_grid(c(3, 2)))), c(3L, 2L))
+  # Interrupted while a progress bar is drawn, at different moments, cli
+  # is left able to draw the next call's bar.
+  session$run(function() options(rlib_interactive = TRUE, cli.progress_show_after = 0))
+  for (wait in c(0.3, 0.7, 1.2)) {
+    session$call(function() {
+      fractal_grid(c(2000, 2000), octaves = 250, lacunarity = 1.01, type = "smooth")
+    })
+    Sys.sleep(wait)
+    session$interrupt()
+    expect_identical(session$poll_process(2000), "ready")
+    expect_s3_class(session$read()$error$parent, "interrupt")
+  }
+  expect_identical(session$run(function() dim(fractal_grid(c(1000, 1000), octaves = 8))),
+    c(1000L, 1000L))
 })
 
 test_that("a large fractal grid needs little memory beyond its result", {

@@ -131,7 +131,7 @@ test_that("the routine table starts with the eleven routines in order", {
     c(3L, 3L, 4L, 4L, 5L, 5L, 1L, 3L, 4L, 5L, 2L))
 })
 
-test_that("a seeded space holds the field of a space whose draw gave that seed", {
+test_that("a space opened from a record holds the field of a space whose draw gave its seed", {
   pts <- list(c(0.1, 5.5, -3.2, 1e3), c(0.7, 2.25, 9.1, -0.5), c(0, 1, 2, 3), c(-4, 0.5, 0.25, 8))
   for (type in c("F", "S")) {
     for (d in 2:4) {
@@ -139,33 +139,61 @@ test_that("a seeded space holds the field of a space whose draw gave that seed",
       seed <- trunc(runif(1) * 4294967296)
       set.seed(d)
       drawn <- call_routine("simplex_space_", type, d)
-      seeded <- NULL
-      expect_equal(draws_taken(seeded <- call_routine("simplex_space_seeded_", type, d, seed)), 0)
-      expect_identical(sample_routine(seeded, pts[seq_len(d)]), sample_routine(drawn, pts[seq_len(d)]))
+      record <- list(type = if (type == "S") "smooth" else "fast", dimensions = d, seed = seed,
+        continuous = FALSE)
+      opened <- NULL
+      expect_equal(draws_taken(opened <- call_routine("space_open_", record)), 0)
+      expect_identical(sample_routine(opened, pts[seq_len(d)]), sample_routine(drawn, pts[seq_len(d)]))
       call_routine("simplex_sample_close", drawn)
-      call_routine("simplex_sample_close", seeded)
+      call_routine("simplex_sample_close", opened)
     }
   }
   # Integer seeds and the ends of the range are accepted.
   for (seed in list(0, 7L, 4294967295)) {
-    h <- call_routine("simplex_space_seeded_", "S", 2L, seed)
+    h <- call_routine("space_open_", list(type = "smooth", dimensions = 2L, seed = seed,
+      continuous = TRUE))
     expect_type(h, "externalptr")
     call_routine("simplex_sample_close", h)
   }
 })
 
-test_that("the seeded constructor refuses bad arguments and builds nothing", {
+test_that("the routines that take a field record refuse bad ones and build nothing", {
   count <- routine("simplex_space_count_")
   start <- .Call(count)
-  for (seed in list(-1, 4294967296, 0.5, NA_real_, NaN, Inf, NA_integer_, -.Machine$integer.max)) {
-    expect_error(call_routine("simplex_space_seeded_", "F", 2L, seed), "Seed out of range", fixed = TRUE)
+  good <- list(type = "fast", dimensions = 2L, seed = 1, continuous = FALSE)
+  h <- call_routine("space_open_", good)
+  on.exit(call_routine("simplex_sample_close", h))
+  layout <- list(dim = c(2L, 2L), frequency = 0.5, origin = c(0, 0))
+  with_record <- list(
+    function(r) call_routine("space_open_", r),
+    function(r) call_routine("sample_points_", h, r, list(1, 2), "value", NA_real_, NULL),
+    function(r) call_routine("sample_grid_", NULL, r, layout, "value", NULL)
+  )
+  # An unknown variant is an error, never the fast variant.
+  bad <- list(
+    list(type = "F", "Unknown noise variant \"F\""),
+    list(type = "medium", "Unknown noise variant \"medium\""),
+    list(type = NA_character_, "The field's `type` must be one string"),
+    list(seed = -1, "The field's `seed` must be a whole number from 0 to 4294967295"),
+    list(seed = 4294967296, "The field's `seed` must be a whole number"),
+    list(seed = 0.5, "The field's `seed` must be a whole number"),
+    list(seed = NaN, "The field's `seed` must be finite"),
+    list(seed = "1", "The field's `seed` must be one number"),
+    list(dimensions = 5L, "The field's `dimensions` must be a whole number from 2 to 4"),
+    list(continuous = NA, "The field's `continuous` must be TRUE or FALSE"),
+    list(continuous = 1, "The field's `continuous` must be TRUE or FALSE"),
+    list(octaves = 0, lacunarity = 2, gain = 0.5, fractal = "fbm",
+      "The field's `octaves` must be a whole number"),
+    list(octaves = 2, lacunarity = 2, gain = 0.5, fractal = "turbulence",
+      "Unknown fractal \"turbulence\"")
+  )
+  for (b in bad) {
+    record <- utils::modifyList(good, b[names(b) != ""])
+    for (f in with_record) expect_error(f(record), b[[length(b)]], fixed = TRUE, info = deparse(b))
   }
-  for (seed in list("1", NULL, c(1, 2), list(1))) {
-    expect_error(call_routine("simplex_space_seeded_", "F", 2L, seed), "Expected single double value",
-      fixed = TRUE)
-  }
-  expect_error(call_routine("simplex_space_seeded_", "F", 5L, 1), "Dimensions out of range!", fixed = TRUE)
-  expect_error(call_routine("simplex_space_seeded_", "F", 2.5, 1), "Expected single integer value", fixed = TRUE)
-  expect_error(call_routine("simplex_space_seeded_", 1, 2L, 1), "Expected string vector of length 1", fixed = TRUE)
-  expect_identical(.Call(count), start)
+  for (f in with_record) expect_error(f(list("fast", 2L, 1, FALSE)), "named list", fixed = TRUE)
+  # A handle must hold the record's tables.
+  expect_error(call_routine("sample_points_", h, utils::modifyList(good, list(type = "smooth")),
+    list(1, 2), "value", NA_real_, NULL), "not those of the field", fixed = TRUE)
+  expect_identical(.Call(count), start + 1L)
 })

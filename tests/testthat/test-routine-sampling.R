@@ -75,7 +75,7 @@ test_that("sampled values are the evaluators' values, bit for bit", {
     set.seed(seed)
     h <- call_routine("simplex_space_", type, 2L)
     for (d in 2:4) {
-      rows <- fixture[fixture$type == type & fixture$dims == d, ]
+      rows <- fixture[fixture$type == type & fixture$continuous == 0 & fixture$dims == d, ]
       coords <- lapply(c("x", "y", "z", "w")[seq_len(d)], function(a) as.numeric(rows[[a]]))
       expect_identical(sample_routine(h, coords), as.numeric(rows$value))
     }

@@ -65,8 +65,36 @@ test_that("join_tiles refuses parts that do not fit their tiles", {
     list(replace(parts, 4, list(matrix("a", 2, 2))), "`parts[[4]]` must be a numeric array")
   )
   for (e in errors) expect_error(join_tiles(e[[1]], tiles), e[[2]], fixed = TRUE)
-  expect_error(join_tiles(parts, list(1, 2, 3, 4)), "`tiles` must be a list of tiles from grid_tiles().",
+  expect_error(join_tiles(parts, list(1, 2, 3, 4)), "`tiles` must be a list of tiles from `grid_tiles()`.",
     fixed = TRUE)
+})
+
+test_that("parts made from their tiles join in any order, and wrong ones are refused", {
+  tiles <- grid_tiles(c(7, 6), c(2, 3), 0.13, origin = c(0.4, -2))
+  whole <- gradient_grid(c(7, 6), 0.13, seed = 3, origin = c(0.4, -2))
+  parts <- lapply(tiles, gradient_grid, seed = 3)
+  for (name in names(whole)) {
+    part <- lapply(parts, `[[`, name)
+    expect_identical(join_tiles(rev(part), tiles), whole[[name]])
+    expect_identical(join_tiles(part[c(2, 5, 1, 6, 4, 3)], tiles), whole[[name]])
+  }
+  values <- lapply(parts, `[[`, "value")
+  expect_identical(attr(values[[4]], "tile"), tiles[[4]]$start)
+  other <- grid_tiles(c(9, 6), c(3, 3), 0.13)
+  errors <- list(
+    list(replace(values, 2, values[1]), "More than one part is marked for tile 1"),
+    list(replace(values, 2, list(noise_grid(other[[2]], seed = 3))),
+      "`parts[[2]]` was made for a tile from [4, 1], which is not in `tiles`.")
+  )
+  for (e in errors) expect_error(join_tiles(e[[1]], tiles), e[[2]], fixed = TRUE)
+  # A tile brings its frequency and origin; others given with it are refused.
+  expect_error(noise_grid(tiles[[1]], 0.2), "The tile was cut from a grid of `frequency` 0.13.",
+    fixed = TRUE)
+  expect_error(noise_grid(tiles[[1]], origin = 0), "Give either a tile as `dim` or `origin`",
+    fixed = TRUE)
+  expect_identical(noise_grid(tiles[[1]], 0.13, seed = 1),
+    structure(noise_grid(tiles[[1]]$dim, seed = 1, 0.13, origin = tiles[[1]]$origin),
+      tile = tiles[[1]]$start))
 })
 
 # The library nimbrel2 is installed in, for worker processes to find it.
@@ -81,7 +109,7 @@ installed_lib <- function() {
 tile_job <- list(dim = c(90, 70), tiles = c(3, 2), frequency = 0.04, origin = c(1.7, -0.3))
 make_tile <- function(tile, lib) {
   .libPaths(c(lib, .libPaths()))
-  nimbrel2::fractal_grid(tile$dim, 0.04, "smooth", seed = 42, octaves = 5, origin = tile$origin)
+  nimbrel2::fractal_grid(tile, type = "smooth", seed = 42, octaves = 5)
 }
 whole_field <- function() {
   fractal_grid(tile_job$dim, 0.04, "smooth", seed = 42, octaves = 5, origin = tile_job$origin)
@@ -94,7 +122,7 @@ test_that("tiles made on a PSOCK cluster join into the field one call makes", {
   cl <- parallel::makePSOCKcluster(2)
   on.exit(parallel::stopCluster(cl))
   parts <- parallel::parLapply(cl, tiles, make_tile, lib = lib)
-  expect_identical(join_tiles(parts, tiles), whole_field())
+  expect_identical(join_tiles(rev(parts), tiles), whole_field())
 })
 
 test_that("tiles made by future.apply's multisession workers join into the field one call makes", {

@@ -1,17 +1,31 @@
 # Domain warping: points displaced by shifted copies of the field.
 
-test_that("warping samples the noise at the displaced points", {
+# The shifts of the copies that displace each axis (row k for axis k), as
+# the package defines them.
+offsets <- rbind(
+  c(37.1, -91.3, 63.7, -17.9),
+  c(-83.9, 29.3, -41.1, 97.7),
+  c(59.3, 71.9, -23.3, -61.1),
+  c(-13.7, -47.9, 89.1, 31.3)
+)
+
+test_that("warping samples the noise at the displaced points, to these bits", {
   space <- noise_space("smooth", 3, seed = 5)
   p <- data.frame(x = c(0.1, 3.7, -2), y = c(1, 0.5, 9), z = c(-4, 2.5, 0))
-  scaled <- lapply(p, function(v) v * 1.5)
+  warped <- warp_sample(space, p, amount = 0.8, warp_frequency = 1.5, octaves = 3)
+  expect_identical(warped, c(0x1.12323b71137eap-2, -0x1.d931a450fdf7fp-2, -0x1.f2cb7cc447f6ep-9))
   displaced <- lapply(1:3, function(k) {
-    shifted <- as.data.frame(Map(`+`, scaled, nimbrel2:::field_offsets[k, 1:3]))
-    p[[k]] + 0.8 * noise_sample(space, shifted)
+    moved <- as.data.frame(Map(function(v, o) v * 1.5 + o, p, offsets[k, 1:3]))
+    p[[k]] + 0.8 * noise_sample(space, moved)
   })
-  expect_identical(warp_sample(space, p, amount = 0.8, warp_frequency = 1.5, octaves = 3),
-    fractal_sample(space, setNames(as.data.frame(displaced), names(p)), octaves = 3))
+  expect_identical(warped, fractal_sample(space, setNames(as.data.frame(displaced), names(p)),
+    octaves = 3))
   expect_identical(warp_sample(space, p, amount = 0), noise_sample(space, p))
   expect_identical(warp_sample(space, 1, NA, 2), NA_real_)
+  close(space)
+  space <- noise_space("fast", 2, seed = 11)
+  expect_identical(warp_sample(space, c(0.25, -3.5), c(1.75, 40), amount = 1.3),
+    c(-0x1.9ff6401340c5cp-1, 0x1.0972dba5b0e95p-4))
   close(space)
 })
 
