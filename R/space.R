@@ -316,9 +316,10 @@ print.summary.nimbrel_space <- function(x, ...) {
 #'
 #' Counts the noise spaces whose native tables are alive: those opened with
 #' [noise_space()], or rebuilt by a restored copy, that have been neither
-#' closed nor collected by the garbage collector, and the one a grid
-#' function holds while it runs. A copy restored from a file counts once
-#' it has built its tables.
+#' closed nor collected by the garbage collector. A copy restored from a
+#' file counts once it has built its tables. The grid functions' fields of
+#' their own are not spaces: their seeded tables live for the call alone,
+#' beside tables that depend on no seed, which are built once per session.
 #'
 #' @return An integer, never negative.
 #' @export

@@ -78,12 +78,33 @@ SEXP new_result(R_xlen_t n) {
     return result;
 }
 
-NimbrelField field_of(const FieldRecord &r, const SimplexSpace *space, int dims) {
+// The tables of each variant that depend on no seed, built once per
+// process for the grids of fields of their own, which only read them.
+// Only the main thread builds them.
+NimbrelEnv *shared_env(Variant v) {
+    static NimbrelEnv *envs[2] = {nullptr, nullptr};
+    int k = v == Variant::smooth;
+    if (!envs[k]) envs[k] = k ? initNimbrelS() : initNimbrel();
+    if (!envs[k]) cpp11::stop("Cannot allocate the tables of a noise space");
+    return envs[k];
+}
+
+using Gradients = std::unique_ptr<NimbrelGradients, void (*)(NimbrelGradients *)>;
+
+// The seeded tables of a field of its own, those of its dimension count
+// only, freed on every path out of the call, an interrupt included.
+Gradients seeded(const FieldRecord &r, NimbrelEnv *env) {
+    Gradients g(newNimbrelGradientsFor(env, r.seed, r.dimensions), freeNimbrelGradients);
+    if (!g) cpp11::stop("Cannot allocate the tables of a noise space");
+    return g;
+}
+
+NimbrelField field_of(const FieldRecord &r, NimbrelEnv *env, NimbrelGradients *grads, int dims) {
     NimbrelField f;
     std::memset(&f, 0, sizeof f);
     f.fn = evaluator(r, dims);
-    f.env = space->getEnv();
-    f.grads = space->getGradients();
+    f.env = env;
+    f.grads = grads;
     f.dims = dims;
     f.octaves = r.octaves;
     f.missing = NA_REAL;
@@ -200,7 +221,7 @@ cpp11::sexp sample_points(SEXP ptr, SEXP record, SEXP coords, std::string output
     SimplexSpace *space = space_of(ptr, r);
     int dims = coordinate_count(coords);
     if (dims != r.dimensions) cpp11::stop("The field has %d dimensions, coords %d", r.dimensions, dims);
-    NimbrelField f = field_of(r, space, dims);
+    NimbrelField f = field_of(r, space->getEnv(), space->getGradients(), dims);
     R_xlen_t n = point_count(coords, dims);
     for (int d = 0; d < dims; d++) {
         // REAL() materialises an alternative representation (such as the
@@ -249,17 +270,19 @@ cpp11::sexp sample_grid(SEXP ptr, SEXP record, SEXP layout, std::string output, 
         cpp11::stop("The field has %d dimensions, the grid %d coordinates", r.dimensions, g.dims);
     }
     size_t count = g.points();
-    // A space for this call alone is freed on every path out, an interrupt
-    // included.
-    std::unique_ptr<SimplexSpace> scratch;
-    SimplexSpace *space;
+    NimbrelEnv *env;
+    Gradients own(nullptr, freeNimbrelGradients);
+    NimbrelGradients *grads;
     if (ptr == R_NilValue) {
-        scratch.reset(new SimplexSpace(letter_of(r.variant), r.dimensions, r.seed));
-        space = scratch.get();
+        env = shared_env(r.variant);
+        own = seeded(r, env);
+        grads = own.get();
     } else {
-        space = space_of(ptr, r);
+        SimplexSpace *space = space_of(ptr, r);
+        env = space->getEnv();
+        grads = space->getGradients();
     }
-    NimbrelField f = field_of(r, space, g.dims);
+    NimbrelField f = field_of(r, env, grads, g.dims);
     f.axes = g.axes;
     for (int a = 0; a < g.axes; a++) f.size[a] = g.size[a];
     for (int d = 0; d < g.dims; d++) {

@@ -36,8 +36,9 @@ cpp11::sexp sample_points(SEXP ptr, SEXP record, SEXP coords, std::string output
                           SEXP params);
 
 // The same on a grid (see grid_layout.h), of the space whose handle is
-// `ptr`, or, when `ptr` is NULL, of a space built from the record for this
-// call alone.  "value" and "warp" give an array with the grid's sizes as
+// `ptr`, or, when `ptr` is NULL, of the record's field, whose seeded tables
+// are built for this call alone (those that depend on no seed are built
+// once per process).  "value" and "warp" give an array with the grid's sizes as
 // its "dim" and no other attribute; "gradient" and "curl" a list of such
 // arrays, one per column above; "normals", for a 2D grid, the list
 // heightmap, x, y, z, slope, aspect of nimbrel_field_normals, with

@@ -392,19 +392,21 @@ static int32_t draw_slot(int64_t seed, int32_t d) {
 }
 
 /* A shuffle of the slots driven by the seed; each slot gets a copy of the
- * gradient its permuted index selects.  The gradient tables repeat their
- * base sets of 24, 48 and 160 entries, so the copies are read from the
- * first period, which stays in the cache. */
-static NimbrelGradients *seedGradients(NimbrelEnv *env, int64_t seed) {
+ * gradient its permuted index selects, in the tables of the dimension
+ * counts `dims` has bits for (bit d for d coordinates).  The gradient
+ * tables repeat their base sets of 24, 48 and 160 entries, so the copies
+ * are read from the first period, which stays in the cache. */
+static NimbrelGradients *seedGradients(NimbrelEnv *env, int64_t seed, unsigned dims) {
     NimbrelGradients *g = calloc(1, sizeof(NimbrelGradients));
     int16_t *source = _newShortArr(NIMBREL_SLOTS);
     if (g) {
         g->perm = _newShortArr(NIMBREL_SLOTS);
-        g->permGrad2 = _newGrad2Arr(NIMBREL_SLOTS);
-        g->permGrad3 = _newGrad3Arr(NIMBREL_SLOTS);
-        g->permGrad4 = _newGrad4Arr(NIMBREL_SLOTS);
+        if (dims & 4u) g->permGrad2 = _newGrad2Arr(NIMBREL_SLOTS);
+        if (dims & 8u) g->permGrad3 = _newGrad3Arr(NIMBREL_SLOTS);
+        if (dims & 16u) g->permGrad4 = _newGrad4Arr(NIMBREL_SLOTS);
     }
-    if (!g || !source || !g->perm || !g->permGrad2 || !g->permGrad3 || !g->permGrad4) {
+    if (!g || !source || !g->perm || ((dims & 4u) && !g->permGrad2) ||
+        ((dims & 8u) && !g->permGrad3) || ((dims & 16u) && !g->permGrad4)) {
         free(source);
         freeNimbrelGradients(g);
         return NULL;
@@ -417,21 +419,32 @@ static NimbrelGradients *seedGradients(NimbrelEnv *env, int64_t seed) {
         source[r] = source[i];
     }
     free(source);
-    for (int i = 0; i < NIMBREL_SLOTS; i++) {
-        int p = g->perm[i];
-        g->permGrad2[i] = env->grad2[p % 24];
-        g->permGrad3[i] = env->grad3[p % 48];
-        g->permGrad4[i] = env->grad4[p % 160];
+    if (g->permGrad2) {
+        for (int i = 0; i < NIMBREL_SLOTS; i++) g->permGrad2[i] = env->grad2[g->perm[i] % 24];
+    }
+    if (g->permGrad3) {
+        for (int i = 0; i < NIMBREL_SLOTS; i++) g->permGrad3[i] = env->grad3[g->perm[i] % 48];
+    }
+    if (g->permGrad4) {
+        for (int i = 0; i < NIMBREL_SLOTS; i++) g->permGrad4[i] = env->grad4[g->perm[i] % 160];
     }
     return g;
 }
 
+/* Bits 2, 3 and 4: the tables of every dimension count. */
+#define ALL_DIMS (4u | 8u | 16u)
+
 NimbrelGradients *newNimbrelGradients(NimbrelEnv *env, int64_t seed) {
-    return seedGradients(env, seed);
+    return seedGradients(env, seed, ALL_DIMS);
 }
 
 NimbrelGradients *newNimbrelSGradients(NimbrelEnv *env, int64_t seed) {
-    return seedGradients(env, seed);
+    return seedGradients(env, seed, ALL_DIMS);
+}
+
+NimbrelGradients *newNimbrelGradientsFor(NimbrelEnv *env, int64_t seed, int dims) {
+    if (dims < 2 || dims > 4) return NULL;
+    return seedGradients(env, seed, 1u << dims);
 }
 
 void freeNimbrelGradients(NimbrelGradients *g) {

@@ -29,6 +29,12 @@
  *   _newSGrad2ConstArray() ...  the smooth variant's 2048-entry tables
  *   initNimbrel(), initNimbrelS()
  *   newNimbrelGradients(env, seed), newNimbrelSGradients(env, seed)
+ *   newNimbrelGradientsFor(env, seed, dims)
+ *       The same permutation for either variant's environment, with the
+ *       per-slot gradients of dims coordinates only (2, 3 or 4); the other
+ *       two tables are NULL.  Enough for the evaluators of that dimension
+ *       count, and cheaper to make, for callers that build tables for one
+ *       short-lived use.
  *
  * Every builder returns NULL when the heap is exhausted, after freeing
  * whatever it had built; no builder returns a partial object.
@@ -110,6 +116,7 @@ NimbrelEnv *initNimbrel(void);
 NimbrelEnv *initNimbrelS(void);
 NimbrelGradients *newNimbrelGradients(NimbrelEnv *env, int64_t seed);
 NimbrelGradients *newNimbrelSGradients(NimbrelEnv *env, int64_t seed);
+NimbrelGradients *newNimbrelGradientsFor(NimbrelEnv *env, int64_t seed, int dims);
 
 void freeNimbrel(NimbrelEnv *env);
 void freeNimbrelS(NimbrelEnv *env);

@@ -134,6 +134,32 @@ TEST(core_seeding_is_a_permutation_with_copied_gradients) {
     freeNimbrelS(smooth);
 }
 
+// The tables of one dimension count are those of the full seeding.
+TEST(core_seeding_for_one_dimension_count) {
+    NimbrelEnv *envs[2] = {initNimbrel(), initNimbrelS()};
+    for (NimbrelEnv *env : envs) {
+        for (int64_t seed : {(int64_t)0, (int64_t)3000779708LL, INT64_MIN}) {
+            NimbrelGradients *all = newNimbrelGradients(env, seed);
+            for (int dims = 2; dims <= 4; dims++) {
+                NimbrelGradients *one = newNimbrelGradientsFor(env, seed, dims);
+                CHECK(std::memcmp(one->perm, all->perm, 2048 * sizeof(int16_t)) == 0);
+                CHECK((one->permGrad2 != nullptr) == (dims == 2));
+                CHECK((one->permGrad3 != nullptr) == (dims == 3));
+                CHECK((one->permGrad4 != nullptr) == (dims == 4));
+                if (dims == 2) CHECK(std::memcmp(one->permGrad2, all->permGrad2, 2048 * sizeof(Grad2)) == 0);
+                if (dims == 3) CHECK(std::memcmp(one->permGrad3, all->permGrad3, 2048 * sizeof(Grad3)) == 0);
+                if (dims == 4) CHECK(std::memcmp(one->permGrad4, all->permGrad4, 2048 * sizeof(Grad4)) == 0);
+                freeNimbrelGradients(one);
+            }
+            freeNimbrelGradients(all);
+        }
+    }
+    CHECK(newNimbrelGradientsFor(envs[0], 1, 1) == nullptr);
+    CHECK(newNimbrelGradientsFor(envs[0], 1, 5) == nullptr);
+    freeNimbrel(envs[0]);
+    freeNimbrelS(envs[1]);
+}
+
 TEST(core_fast_environment_leaves_lookup4D_null) {
     NimbrelEnv *env = initNimbrel();
     CHECK(env->lookup4D == nullptr);
