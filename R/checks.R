@@ -45,9 +45,12 @@ check_seed <- function(seed, call) {
   invisible(seed)
 }
 
+# The checks below run on every call, so they are written for speed: a
+# chain of scalar tests, cheapest first, with no lookups of .Machine.
+
 check_frequency <- function(frequency, call, arg = "frequency") {
-  if (!(is.numeric(frequency) && !is.object(frequency) && length(frequency) == 1L &&
-    is.finite(frequency) && frequency > 0)) {
+  if (!is.numeric(frequency) || is.object(frequency) || length(frequency) != 1L ||
+    is.na(frequency) || frequency <= 0 || frequency == Inf) {
     abort("{.arg {arg}} must be a single positive finite number.", call)
   }
   as.double(frequency)
@@ -55,11 +58,12 @@ check_frequency <- function(frequency, call, arg = "frequency") {
 
 # One origin coordinate per axis, recycled from a single number.
 check_origin <- function(origin, axes, call) {
-  if (!(is.numeric(origin) && !is.object(origin) && length(origin) %in% c(1L, axes) &&
-    all(is.finite(origin)))) {
+  n <- length(origin)
+  if (!is.numeric(origin) || is.object(origin) || (n != 1L && n != axes) ||
+    anyNA(origin) || any(abs(origin) == Inf)) {
     abort("{.arg origin} must be 1 or {axes} finite number{?s}.", call)
   }
-  rep_len(as.double(origin), axes)
+  if (n == axes) as.double(origin) else rep_len(as.double(origin), axes)
 }
 
 # "2", "1 or 2", "2, 3 or 4": the allowed counts in a message.
@@ -71,8 +75,8 @@ count_words <- function(counts) {
 
 check_dim <- function(dim, counts, call) {
   n <- length(dim)
-  if (!(is.numeric(dim) && !is.object(dim) && n >= counts[1L] && n <= counts[length(counts)] &&
-    all(is.finite(dim) & dim >= 0 & dim == trunc(dim)))) {
+  if (!is.numeric(dim) || is.object(dim) || n < counts[1L] || n > counts[length(counts)] ||
+    anyNA(dim) || !all(dim >= 0 & dim < Inf & dim == trunc(dim))) {
     abort("{.arg dim} must be {count_words(counts)} whole non-negative numbers.", call)
   }
   check_element_count(dim, "{.arg dim} asks", call)
@@ -81,7 +85,7 @@ check_dim <- function(dim, counts, call) {
 
 # The native routines index results with 32-bit integers.
 check_element_count <- function(sizes, what, call) {
-  if (any(sizes > .Machine$integer.max) || prod(sizes) > .Machine$integer.max) {
+  if (max(sizes) > 2147483647 || prod(sizes) > 2147483647) {
     abort(paste(what, "for more than 2147483647 elements."), call)
   }
 }

@@ -146,9 +146,9 @@ grid_request <- function(dim, counts, frequency, origin, call) {
 # first or the last element of some axis, computed as the grid routine
 # computes them.
 grid_reach <- function(dim, frequency, origin) {
+  if (any(dim == 0L)) return(0)
   first <- floor((origin / frequency - (dim - 1) / 2) + 0.25)
-  ends <- c(((first + 0) + 0.25) * frequency, ((first + (dim - 1)) + 0.25) * frequency)
-  max(0, abs(ends[c(dim, dim) > 0]))
+  max(abs((first + 0.25) * frequency), abs(((first + (dim - 1)) + 0.25) * frequency))
 }
 
 # A grid made for a tile, marked with the tile's place; a list of grids

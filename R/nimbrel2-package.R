@@ -27,9 +27,10 @@
 #' @keywords internal
 #' @useDynLib nimbrel2, .registration = TRUE
 #' @importFrom cli cli_progress_bar
+#' @importFrom rlang caller_env
 #' @importFrom stats runif
 "_PACKAGE"
 
 # The import loads cli's namespace with this one: the engine draws its
 # progress bars with cli's C functions, which R finds only in a loaded
-# namespace.
+# namespace. cli_abort(), which raises the package's errors, needs rlang.

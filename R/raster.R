@@ -23,7 +23,7 @@
 #' @return A `"raster"` object with `ncol(m)` rows and `nrow(m)` columns.
 #' @export
 #' @examples
-#' m <- noise_grid(c(128, 96), frequency = 6, type = "smooth", seed = 1)
+#' m <- noise_grid(c(128, 96), frequency = 0.05, type = "smooth", seed = 1)
 #' plot(noise_raster(m))
 #' plot(noise_raster(m, hcl.colors(256, "viridis"), range = c(-1, 1)))
 noise_raster <- function(m, palette = grDevices::grey(0:255 / 255), range = NULL) {

@@ -36,7 +36,7 @@ last colour, and \code{NA} values are transparent. A constant matrix takes the
 middle colour.
 }
 \examples{
-m <- noise_grid(c(128, 96), frequency = 6, type = "smooth", seed = 1)
+m <- noise_grid(c(128, 96), frequency = 0.05, type = "smooth", seed = 1)
 plot(noise_raster(m))
 plot(noise_raster(m, hcl.colors(256, "viridis"), range = c(-1, 1)))
 }
