@@ -67,34 +67,27 @@ build() {
   set -e
   mkdir -p "$BIN"
   cd "$BIN"
-  mkdir -p fuzzed plain
-  for f in "$ROOT"/src/noise/*.c; do
-    o=$(basename "$f" .c).o
-    "$CC" -O1 -g -std=gnu11 $SAN -fsanitize=fuzzer-no-link -c "$f" -o "fuzzed/$o"
-    gcc -O2 -std=gnu11 -c "$f" -o "plain/$o"
-  done
-  # The plain copy's global symbols become plain_<name>.
-  nm -g --defined-only plain/*.o | awk 'NF == 3 { print $3, "plain_" $3 }' | sort -u > plain.syms
-  for o in plain/*.o; do objcopy --redefine-syms=plain.syms "$o"; done
-  # The batch engine, which the core's fields call into and the targets
-  # compare with the per-point functions.
-  for f in "$ROOT"/src/noise/batch/*.cpp; do
-    "$CXX" -O1 -g -std=c++17 $SAN -fsanitize=fuzzer-no-link -c "$f" -o "fuzzed/$(basename "$f" .cpp).o"
-  done
-  # On x86-64 the avx512 kernels a second time, over SIMDe, as the native
-  # tests build them (see tests/native/Makefile for -Wno-psabi); at -O2,
-  # since SIMDe's portable intrinsics at -O1 would take most of the time.
+  # The core as tools/core.mk builds it, instrumented, with the batch
+  # engine, which the core's fields call into and the targets compare with
+  # the per-point functions; on x86-64 also the avx512 kernels emulated
+  # over SIMDe, at -O2, since SIMDe's portable intrinsics at -O1 would take
+  # most of the time.  Built afresh each time, as FUZZ_DIR may hold objects
+  # of another compiler.
+  make -B -s -f "$ROOT/tools/core.mk" BUILD=fuzzed CC="$CC" CXX="$CXX" \
+    FLAGS="-O1 -g $SAN -fsanitize=fuzzer-no-link" \
+    EMULATED_FLAGS="-O2 -g $SAN -fsanitize=fuzzer-no-link" fuzzed/core.a
   emulated=
-  if [ -n "$X86" ]; then
-    "$CXX" -O2 -g -std=c++17 -Wno-psabi $SAN -fsanitize=fuzzer-no-link -DNIMBREL_EMULATE_AVX512 \
-      -I"$ROOT/tests/native" -c "$ROOT/src/noise/batch/kernels_avx512.cpp" \
-      -o fuzzed/kernels_avx512_emulated.o
-    emulated=-DFUZZ_EMULATED_AVX512
-  fi
+  [ -z "$X86" ] || emulated=-DFUZZ_EMULATED_AVX512
+  # The C sources again with gcc -O2, the plain build, whose global
+  # symbols become plain_<name>; its calls into the batch engine stay
+  # with the instrumented one.
+  make -B -s -f "$ROOT/tools/core.mk" BUILD=plain CC=gcc FLAGS=-O2 plain/core_c.a
+  nm -g --defined-only plain/core_c.a | awk 'NF == 3 { print $3, "plain_" $3 }' | sort -u > plain.syms
+  objcopy --redefine-syms=plain.syms plain/core_c.a plain.a
   for t in $TARGETS; do
     "$CXX" -std=c++17 -O1 -g -ffp-contract=off $SAN -fsanitize=fuzzer $emulated \
       -DFUZZ_TARGET="\"$t\"" -I"$ROOT/src/noise" -I"$ROOT/fuzz" \
-      "$ROOT/fuzz/fuzz_noise.cpp" fuzzed/*.o plain/*.o -o "fuzz_$t"
+      "$ROOT/fuzz/fuzz_noise.cpp" plain.a fuzzed/core.a -o "fuzz_$t"
   done
   "$CXX" -std=c++17 -O1 -I"$ROOT/src/noise" -I"$ROOT/fuzz" "$ROOT/fuzz/seeds.cpp" -o make_seeds
   ./make_seeds seeds > /dev/null

@@ -6,18 +6,21 @@
 # that the package's shared library, built with R's flags, holds no fused
 # multiply-add: the kernels are compiled for targets that include FMA, so
 # only the no-contraction pragma keeps products and sums apart there.
+# First checks that src/Makevars and tools/core.mk, from which the tests
+# build the core, name the same sources (tools/core_sources.sh).
 #
 #   bash tools/native.sh [LIB]
 #
-# Prints the tests' "native: N passed, M failed" lines and, with LIB,
-# "shared library: N passed, M failed".
+# Prints "core sources: N passed, M failed", the tests' "native: N passed,
+# M failed" lines and, with LIB, "shared library: N passed, M failed".
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/tools/apt-need.sh"
 apt_need libsimde-dev:/usr/include/simde/x86/avx512.h || { echo "native: 0 passed, 1 failed"; exit 1; }
 
-make -s -C "$ROOT/tests/native" check
+bash "$ROOT/tools/core_sources.sh"
 status=$?
+make -s -C "$ROOT/tests/native" check || status=1
 
 if [ $# -gt 0 ]; then
   so="$1/nimbrel2/libs/nimbrel2.so"

@@ -75,9 +75,11 @@ else
   echo "qemu: the x86-64 runs need an x86-64 build machine"
 fi
 
-if build "qemu arm" CC=aarch64-linux-gnu-gcc CXX=aarch64-linux-gnu-g++ BUILD=build/arm64 \
-     build/arm64/native_tests; then
-  asm=$(aarch64-linux-gnu-objdump -d --no-show-raw-insn "$NATIVE"/build/arm64/*.o)
+ARM=(CC=aarch64-linux-gnu-gcc CXX=aarch64-linux-gnu-g++ BUILD=build/arm64)
+if build "qemu arm" "${ARM[@]}" build/arm64/native_tests; then
+  # The core's objects, as tools/core.mk names them.
+  objects=$(make -s --no-print-directory -C "$NATIVE" "${ARM[@]}" print-CORE_OBJS)
+  asm=$(cd "$NATIVE" && aarch64-linux-gnu-objdump -d --no-show-raw-insn $objects)
   fused=$(grep -cE '\s(fmadd|fmsub|fnmadd|fnmsub|fmla|fmls)\s' <<< "$asm")
   # A disassembly without floating-point products would pass vacuously.
   products=$(grep -cE '\sfmul\s' <<< "$asm")
