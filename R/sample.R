@@ -82,8 +82,8 @@ point_coordinates <- function(space, x, y, z, w, call) {
   coords <- coordinate_list(x, y, z, w, call)
   if (length(coords) != space$dimensions) {
     given <- names(coords)
-    abort("{.arg space} has {space$dimensions} dimensions, but {length(coords)} coordinates ({.arg {given}}) were given.",
-      call)
+    abort(paste("{.arg space} has {space$dimensions} dimensions, but {length(coords)}",
+      "coordinates ({.arg {given}}) were given."), call)
   }
   recycled_length(coords, call)
   # Coordinates of length 1 are recycled by the routines themselves.

@@ -132,7 +132,8 @@ join_tiles <- function(parts, tiles) {
     size <- tile$dim
     if (!(is.numeric(part) && identical(base::dim(part), size))) {
       sizes <- paste(size, collapse = ", ")
-      abort(c("{.arg parts[[{k}]]} must be a numeric array of dim c({sizes}), the size of its tile.",
+      abort(c(paste("{.arg parts[[{k}]]} must be a numeric array of dim c({sizes}),",
+        "the size of its tile."),
         i = paste("Make each part with its tile in place of {.arg dim},",
           "or give the parts in the order of {.arg tiles}.")), call)
     }

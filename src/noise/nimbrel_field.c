@@ -257,31 +257,67 @@ void nimbrel_field_warp(const NimbrelField *f, const NimbrelWarp *w, size_t star
     }
 }
 
+/* The surface at points first .. first + m - 1 of grid field g (m at most
+ * BLOCK), which is a rectangle of the field f that out belongs to, its
+ * corner at indices (i0, k0) of f. */
+static void surface_block(const NimbrelField *f, const NimbrelField *g, size_t i0, size_t k0,
+                          double factor, size_t first, size_t m, double *const *out) {
+    double value[BLOCK], dx[BLOCK], dy[BLOCK];
+    double *const d[4] = {dx, dy, NULL, NULL};
+    size_t nx = f->size[0], rows = f->size[1] + 2;
+    fill_block(g, first, m, value, d, NAN, NULL);
+    for (size_t j = 0; j < m; j++) {
+        size_t i = i0 + (first + j) % g->size[0], k = k0 + (first + j) / g->size[0];
+        size_t p = k * nx + i, t = (i + 1) * rows + (k + 1);
+        double hx = dx[j] * factor, hy = dy[j] * factor;
+        double run = hx * hx + hy * hy;
+        double s = sqrt(run + 1.0);
+        double slope = atan(sqrt(run));
+        double aspect = atan2(-hx, -hy);
+        /* Adding +0.0 turns an aspect of -0.0 into 0.0. */
+        aspect = aspect < 0.0 ? aspect + 6.283185307179586 : aspect + 0.0;
+        if (slope == 0.0) aspect = 1.5707963267948966;
+        out[0][p] = value[j];
+        out[1][t] = hy / s;
+        out[2][t] = -hx / s;
+        out[3][t] = 1.0 / s;
+        out[4][p] = slope;
+        out[5][p] = aspect;
+    }
+}
+
+/* Columns of a strip: the normals of a strip's rows are written down the
+ * transposed matrices' columns, which then stay in the cache. */
+#define STRIP 32
+
 void nimbrel_field_normals(const NimbrelField *f, double factor, size_t start, size_t count,
                            double *const *out) {
-    double value[BLOCK], dx[BLOCK], dy[BLOCK];
-    double *const g[4] = {dx, dy, NULL, NULL};
-    size_t nx = f->size[0], rows = f->size[1] + 2;
-    for (size_t done = 0; done < count; done += BLOCK) {
-        size_t m = count - done < BLOCK ? count - done : BLOCK;
-        fill_block(f, start + done, m, value, g, NAN, NULL);
-        for (size_t j = 0; j < m; j++) {
-            size_t p = start + done + j, i = p % nx, k = p / nx;
-            double hx = dx[j] * factor, hy = dy[j] * factor;
-            double run = hx * hx + hy * hy;
-            double s = sqrt(run + 1.0);
-            double slope = atan(sqrt(run));
-            double aspect = atan2(-hx, -hy);
-            /* Adding +0.0 turns an aspect of -0.0 into 0.0. */
-            aspect = aspect < 0.0 ? aspect + 6.283185307179586 : aspect + 0.0;
-            if (slope == 0.0) aspect = 1.5707963267948966;
-            size_t t = (i + 1) * rows + (k + 1);
-            out[0][p] = value[j];
-            out[1][t] = hy / s;
-            out[2][t] = -hx / s;
-            out[3][t] = 1.0 / s;
-            out[4][p] = slope;
-            out[5][p] = aspect;
+    size_t nx = f->size[0], end = start + count;
+    size_t p = start;
+    while (p < end) {
+        size_t i = p % nx, k = p / nx;
+        if (i != 0 || end - p < nx) {
+            /* Part of a row, a block at a time. */
+            size_t m = nx - i;
+            if (m > end - p) m = end - p;
+            if (m > BLOCK) m = BLOCK;
+            surface_block(f, f, 0, 0, factor, p, m, out);
+            p += m;
+            continue;
         }
+        /* Whole rows, in strips of STRIP columns: each strip is a grid of
+         * its own, its tables starting at its first column and row. */
+        size_t rows = (end - p) / nx;
+        if (rows > BLOCK / STRIP) rows = BLOCK / STRIP;
+        for (size_t i0 = 0; i0 < nx; i0 += STRIP) {
+            NimbrelField strip = *f;
+            strip.size[0] = nx - i0 < STRIP ? nx - i0 : STRIP;
+            strip.size[1] = rows;
+            for (int e = 0; e < f->dims; e++) {
+                strip.coord[e] += f->axis_of[e] == 0 ? i0 : k;
+            }
+            surface_block(f, &strip, i0, k, factor, 0, strip.size[0] * rows, out);
+        }
+        p += rows * nx;
     }
 }
