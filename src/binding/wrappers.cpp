@@ -7,6 +7,7 @@
 
 #include <cpp11/declarations.hpp>
 
+#include "circle.h"
 #include "convert.h"
 #include "fields.h"
 #include "grids.h"
@@ -213,5 +214,13 @@ extern "C" SEXP _nimbrel2_grid_axes_(SEXP dim, SEXP frequency, SEXP origin) {
     BEGIN_CPP11
     double frequency_ = as_cpp<double>(frequency);
     return as_sexp(nimbrel2::grid_axes(dim, frequency_, origin));
+    END_CPP11
+}
+
+extern "C" SEXP _nimbrel2_circle_(SEXP n, SEXP radius) {
+    BEGIN_CPP11
+    double radius_ = as_cpp<double>(radius);
+    int n_ = as_int(n);
+    return as_sexp(nimbrel2::circle_(n_, radius_));
     END_CPP11
 }
