@@ -44,26 +44,6 @@ check_origin <- function(origin, axes) {
   rep_len(as.double(origin), axes)
 }
 
-# Evaluates `code` after set.seed(seed) under R's default generators, so
-# that a seed gives the same draw whatever kinds the session uses, and puts
-# the caller's kinds and random stream back afterwards, also on error.
-with_seed <- function(seed, code) {
-  env <- globalenv()
-  kinds <- RNGkind()
-  old_seed <- get0(".Random.seed", envir = env, inherits = FALSE)
-  on.exit({
-    # Restoring a "Rounding" sampler repeats the warning its user has seen.
-    suppressWarnings(RNGkind(kinds[1], kinds[2], kinds[3]))
-    if (!is.null(old_seed)) {
-      assign(".Random.seed", old_seed, envir = env)
-    } else if (exists(".Random.seed", envir = env, inherits = FALSE)) {
-      rm(".Random.seed", envir = env)
-    }
-  })
-  set.seed(seed, kind = "Mersenne-Twister", normal.kind = "Inversion", sample.kind = "Rejection")
-  code
-}
-
 # "2", "1 or 2", "2, 3 or 4": the allowed counts in a message.
 count_words <- function(counts) {
   n <- length(counts)

@@ -36,8 +36,13 @@ null_handle <- NULL
 }
 
 # The seed of a space's tables: one uniform draw scaled to 32 bits, the
-# seed the native constructor takes from a draw of its own.
-draw_field_seed <- function() trunc(runif(1) * 4294967296)
+# seed the native constructor takes from a draw of its own. With a `seed`,
+# the draw that follows set.seed(seed) under R's default generators, made
+# natively, so that the session's generator is neither read nor written.
+draw_field_seed <- function(seed) {
+  if (is.null(seed)) return(trunc(runif(1) * 4294967296))
+  .Call(`_nimbrel2_field_seed_`, seed)
+}
 
 build_tables <- function(space) {
   collect_if_needed()
@@ -49,8 +54,7 @@ build_tables <- function(space) {
 # built and freed by the grid routine itself. The seed is drawn as
 # noise_space() draws it.
 scratch_space <- function(letter, dimensions, seed) {
-  field_seed <- if (is.null(seed)) draw_field_seed() else with_seed(seed, draw_field_seed())
-  list(letter, dimensions, field_seed)
+  list(letter, dimensions, draw_field_seed(seed))
 }
 
 # The handle of an open space, building its tables if it has none yet.
@@ -73,14 +77,15 @@ space_handle <- function(space) {
 #' drawn when it is opened, which the space records. With `seed = NULL`
 #' that draw is one uniform number from the session's random number
 #' generator, so [set.seed()] before the call makes the space
-#' reproducible. With a whole number as `seed`, the draw is made after
-#' `set.seed(seed, kind = "Mersenne-Twister", normal.kind = "Inversion",
-#' sample.kind = "Rejection")`, R's default generators, and the session's
-#' generator kinds and random stream are put back afterwards: the same
-#' `seed` gives the same field in every session, whatever [RNGkind()] it
-#' uses (for example in the workers of a cluster after
-#' [parallel::clusterSetRNGStream()]), and the session's own stream is
-#' left untouched.
+#' reproducible. With a whole number as `seed`, the draw is the one
+#' `runif(1)` would give after `set.seed(seed, kind = "Mersenne-Twister",
+#' normal.kind = "Inversion", sample.kind = "Rejection")`, R's default
+#' generators, computed natively from R's seeding and generator: the
+#' session's generator kinds and random stream are neither read nor
+#' changed, so the same `seed` gives the same field in every session,
+#' whatever [RNGkind()] it uses (for example in the workers of a cluster
+#' after [parallel::clusterSetRNGStream()]), and the session's own stream
+#' is left untouched.
 #'
 #' Each open space holds its own tables in native memory, about 0.3 MB for
 #' the fast variant and 0.5 MB for the smooth one. Closing a space frees
@@ -121,7 +126,7 @@ noise_space <- function(type = "fast", dimensions = 2, seed = NULL) {
   letter <- type_letter(type)
   dimensions <- check_dimensions(dimensions)
   check_seed(seed)
-  field_seed <- if (is.null(seed)) draw_field_seed() else with_seed(seed, draw_field_seed())
+  field_seed <- draw_field_seed(seed)
   new_space(letter, dimensions, field_seed)
 }
 

@@ -13,6 +13,7 @@
 #include "grids.h"
 #include "handles.h"
 #include "sampling.h"
+#include "seed_draw.h"
 #include "seeded.h"
 #include "wrappers.h"
 
@@ -222,5 +223,12 @@ extern "C" SEXP _nimbrel2_circle_(SEXP n, SEXP radius) {
     double radius_ = as_cpp<double>(radius);
     int n_ = as_int(n);
     return as_sexp(nimbrel2::circle_(n_, radius_));
+    END_CPP11
+}
+
+extern "C" SEXP _nimbrel2_field_seed_(SEXP seed) {
+    BEGIN_CPP11
+    int seed_ = as_int(seed);
+    return as_sexp(nimbrel2::field_seed_(seed_));
     END_CPP11
 }

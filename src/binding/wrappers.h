@@ -31,6 +31,7 @@ SEXP _nimbrel2_noise_threads_(SEXP n);
 SEXP _nimbrel2_noise_simd_(SEXP name);
 SEXP _nimbrel2_grid_axes_(SEXP dim, SEXP frequency, SEXP origin);
 SEXP _nimbrel2_circle_(SEXP n, SEXP radius);
+SEXP _nimbrel2_field_seed_(SEXP seed);
 }
 
 #endif
