@@ -3,8 +3,10 @@
 // same bits on every platform.
 //
 // The reference is long double: 64-bit significands on x86-64, 113-bit on
-// arm64.  NIMBREL_TEST_POINTS, when it asks for fewer points than the
-// default, checks fewer fractions (the emulated and instrumented runs).
+// arm64.  Where it is no wider than double, as under valgrind, the
+// fractions are only run, for the memory checks.  NIMBREL_TEST_POINTS,
+// when it asks for fewer points than the default, checks fewer fractions
+// (the emulated and instrumented runs).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -41,10 +43,19 @@ bool faithful(double v, long double ref) {
     return v == below || v == above;
 }
 
-// Checks sin and cos of k / n turns; counts failures, printing the first.
-void check_turn(uint32_t k, uint32_t n, int &failures) {
+// Whether long double arithmetic is wider than double here.  valgrind
+// runs it in double precision, too coarse for a reference.
+bool wide_long_double() {
+    volatile long double one = 1.0L, tiny = std::numeric_limits<long double>::epsilon();
+    return std::numeric_limits<long double>::digits > 53 && one + tiny != one;
+}
+
+// Checks sin and cos of k / n turns against the reference, when compare
+// is set; counts failures, printing the first.
+void check_turn(uint32_t k, uint32_t n, bool compare, int &failures) {
     double s, c;
     nimbrel_sincos_turns(k, n, &s, &c);
+    if (!compare) return;
     // cos(2 pi k / n) = sin(pi (n - 4 k) / (2 n)).
     long double rs = reference_sin(2 * (int64_t)k, n);
     long double rc = reference_sin((int64_t)n - 4 * (int64_t)k, 2 * (int64_t)n);
@@ -68,15 +79,17 @@ TEST(turns_faithful_against_extended_precision) {
     int points = sample::points_per_function();
     uint32_t n_max = (uint32_t)std::min(4096.0, std::sqrt(10.0 * points));
     int failures = 0;
+    bool compare = wide_long_double();
+    if (!compare) std::printf("  long double is no wider than double here: turns run, not compared\n");
     for (uint32_t n = 1; n <= n_max; n++) {
-        for (uint32_t k = 0; k < n; k++) check_turn(k, n, failures);
+        for (uint32_t k = 0; k < n; k++) check_turn(k, n, compare, failures);
     }
     sample::Random r{2026};
     for (int i = 0; i < points / 20; i++) {
         // Denominators of every size, from 1 to 32 bits.
         uint32_t n = (uint32_t)(r.next() >> 32) >> (r.next() % 32);
         if (n == 0) n = 1;
-        check_turn((uint32_t)(r.next() >> 32) % n, n, failures);
+        check_turn((uint32_t)(r.next() >> 32) % n, n, compare, failures);
     }
     CHECK_INT(failures, 0);
 }
