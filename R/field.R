@@ -17,31 +17,11 @@ with_options <- function(record, options) {
 
 # The seed of a field's tables: one uniform draw from the session's stream
 # scaled to 32 bits, or with `seed` the draw that set.seed(seed) under R's
-# default generators gives.
+# default generators gives, made natively, so that the session's generator
+# is neither read nor written.
 field_seed_of <- function(seed) {
-  if (is.null(seed)) draw_field_seed() else with_seed(seed, draw_field_seed())
-}
-
-draw_field_seed <- function() trunc(runif(1) * 4294967296)
-
-# Evaluates `code` after set.seed(seed) under R's default generators, so
-# that a seed gives the same draw whatever kinds the session uses, and puts
-# the caller's kinds and random stream back afterwards, also on error.
-with_seed <- function(seed, code) {
-  env <- globalenv()
-  kinds <- RNGkind()
-  old_seed <- get0(".Random.seed", envir = env, inherits = FALSE)
-  on.exit({
-    # Restoring a "Rounding" sampler repeats the warning its user has seen.
-    suppressWarnings(RNGkind(kinds[1], kinds[2], kinds[3]))
-    if (!is.null(old_seed)) {
-      assign(".Random.seed", old_seed, envir = env)
-    } else if (exists(".Random.seed", envir = env, inherits = FALSE)) {
-      rm(".Random.seed", envir = env)
-    }
-  })
-  set.seed(seed, kind = "Mersenne-Twister", normal.kind = "Inversion", sample.kind = "Rejection")
-  code
+  if (is.null(seed)) return(trunc(runif(1) * 4294967296))
+  .Call(`_nimbrel2_field_seed_`, seed)
 }
 
 # The field a grid function samples, from the arguments of the function

@@ -10,8 +10,8 @@
 #' neighbouring elements lie about `frequency` apart in noise space, as in
 #' [noise_grid()], and features have the same size as there. Element
 #' `[k + 1, j + 1]` (with `k`, `j` from 0) is the 4D noise at
-#' `x = rx * cospi(2 * k / nx)`, `y = rx * sinpi(2 * k / nx)`,
-#' `z = ry * cospi(2 * j / ny)`, `w = ry * sinpi(2 * j / ny)`, where
+#' `x = rx * cos(2 * pi * k / nx)`, `y = rx * sin(2 * pi * k / nx)`,
+#' `z = ry * cos(2 * pi * j / ny)`, `w = ry * sin(2 * pi * j / ny)`, where
 #' `c(nx, ny)` is `dim`, `rx = nx * frequency / (2 * pi)` and
 #' `ry = ny * frequency / (2 * pi)`. The index after the last, `k = nx`, is
 #' the point `k = 0` again. With more than one octave, the octaves of
@@ -32,9 +32,11 @@
 #' range.
 #'
 #' One noise space is opened, seeded as [noise_space()] describes, and
-#' freed before the call returns. The coordinates come from R's [cospi()]
-#' and [sinpi()], so their last bits follow the platform's mathematics
-#' library.
+#' freed before the call returns. The sines and cosines of the circles are
+#' the package's own rather than the platform's mathematics library's, so
+#' the tile, like every other result, is the same to the last bit on every
+#' platform. Each is within one unit in the last place of the true value,
+#' and exact at the quarter turns (0, 1 and -1).
 #'
 #' @param dim The sizes along x and y: 2 whole non-negative numbers.
 #' @param frequency The step in noise space between neighbouring elements,
@@ -65,18 +67,17 @@ noise_tileable <- function(dim, frequency = 0.08, type = "fast", seed = NULL, oc
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
   check_reach(max(dim) * frequency / (2 * pi) * largest_scale(options), field$record$type, 4L,
     "`frequency` or `octaves`", call)
-  u <- circle(dim[1], frequency)
-  v <- circle(dim[2], frequency)
+  u <- circle(dim[1], dim[1] * frequency / (2 * pi))
+  v <- circle(dim[2], dim[2] * frequency / (2 * pi))
   layout <- list(tables = list(u$x, u$y, v$x, v$y), axis_of = c(1L, 1L, 2L, 2L))
   grid_values(field, layout, options)
 }
 
-# The n points, from angle 0, evenly round a circle of length n * step.
-circle <- function(n, step) {
-  radius <- n * step / (2 * pi)
-  turn <- 2 * (seq_len(n) - 1L) / n
-  list(x = radius * cospi(turn), y = radius * sinpi(turn))
-}
+# The n points, from angle 0, evenly round a circle of the given radius:
+# list(x = radius * cos(2 * pi * k / n), y = radius * sin(2 * pi * k / n))
+# for k from 0 to n - 1, each product rounded once, from the package's own
+# sine and cosine.
+circle <- function(n, radius) .Call(`_nimbrel2_circle_`, n, radius)
 
 #' Noise frames that loop
 #'
@@ -87,10 +88,10 @@ circle <- function(n, step) {
 #' length 2) uses 4D noise.
 #'
 #' Frame `t + 1` (with `t` from 0) samples the grid coordinates of
-#' [grid_coordinates()] together with `radius * cospi(2 * t / frames)` and
-#' `radius * sinpi(2 * t / frames)`; the frame after the last, `t = frames`,
-#' is the first again. With more than one octave, the octaves of
-#' [fractal_sample()] are summed at these points; each octave scales the
+#' [grid_coordinates()] together with `radius * cos(2 * pi * t / frames)`
+#' and `radius * sin(2 * pi * t / frames)`; the frame after the last,
+#' `t = frames`, is the first again. With more than one octave, the octaves
+#' of [fractal_sample()] are summed at these points; each octave scales the
 #' circle too, so it loops as well.
 #'
 #' The frames sample 3D or 4D noise, whose spread is smaller than that of
@@ -98,8 +99,11 @@ circle <- function(n, step) {
 #' stretches them to the full range.
 #'
 #' One noise space is opened, seeded as [noise_space()] describes, and
-#' freed before the call returns. The circle comes from R's [cospi()] and
-#' [sinpi()], so its last bits follow the platform's mathematics library.
+#' freed before the call returns. The sines and cosines of the circle are
+#' the package's own rather than the platform's mathematics library's, so
+#' the frames, like every other result, are the same to the last bit on
+#' every platform. Each is within one unit in the last place of the true
+#' value, and exact at the quarter turns (0, 1 and -1).
 #'
 #' @param dim The size of a frame: 1 or 2 whole non-negative numbers.
 #' @param frames The number of frames, a whole number, 1 or more.
@@ -137,10 +141,9 @@ noise_loop <- function(dim, frames, radius = 1, frequency = 0.03, type = "fast",
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
   check_reach(max(request$reach, radius) * largest_scale(options), field$record$type,
     request$axes + 2L, "`frequency`, `origin`, `radius` or `octaves`", call)
-  turn <- 2 * (seq_len(frames) - 1L) / frames
   axes <- .Call(`_nimbrel2_grid_axes_`, request$layout)
   frame_axis <- request$axes + 1L
-  layout <- list(tables = c(axes, list(radius * cospi(turn), radius * sinpi(turn))),
+  layout <- list(tables = c(axes, unname(circle(frames, radius))),
     axis_of = c(seq_len(request$axes), frame_axis, frame_axis))
   tile_marked(grid_values(field, layout, options), request)
 }

@@ -78,10 +78,10 @@ length 2) uses 4D noise.
 }
 \details{
 Frame \code{t + 1} (with \code{t} from 0) samples the grid coordinates of
-\code{\link[=grid_coordinates]{grid_coordinates()}} together with \code{radius * cospi(2 * t / frames)} and
-\code{radius * sinpi(2 * t / frames)}; the frame after the last, \code{t = frames},
-is the first again. With more than one octave, the octaves of
-\code{\link[=fractal_sample]{fractal_sample()}} are summed at these points; each octave scales the
+\code{\link[=grid_coordinates]{grid_coordinates()}} together with \code{radius * cos(2 * pi * t / frames)}
+and \code{radius * sin(2 * pi * t / frames)}; the frame after the last,
+\code{t = frames}, is the first again. With more than one octave, the octaves
+of \code{\link[=fractal_sample]{fractal_sample()}} are summed at these points; each octave scales the
 circle too, so it loops as well.
 
 The frames sample 3D or 4D noise, whose spread is smaller than that of
@@ -89,8 +89,11 @@ The frames sample 3D or 4D noise, whose spread is smaller than that of
 stretches them to the full range.
 
 One noise space is opened, seeded as \code{\link[=noise_space]{noise_space()}} describes, and
-freed before the call returns. The circle comes from R's \code{\link[=cospi]{cospi()}} and
-\code{\link[=sinpi]{sinpi()}}, so its last bits follow the platform's mathematics library.
+freed before the call returns. The sines and cosines of the circle are
+the package's own rather than the platform's mathematics library's, so
+the frames, like every other result, are the same to the last bit on
+every platform. Each is within one unit in the last place of the true
+value, and exact at the quarter turns (0, 1 and -1).
 }
 \examples{
 frames <- noise_loop(c(48, 48), frames = 8, radius = 0.5, frequency = 0.08, seed = 1)

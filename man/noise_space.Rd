@@ -38,13 +38,14 @@ A space's field is fixed by its variant, its dimension count,
 records; none of them can be changed afterwards. With \code{seed = NULL}
 that draw is one uniform number from the session's random number
 generator, so \code{\link[=set.seed]{set.seed()}} before the call makes the space
-reproducible. With a whole number as \code{seed}, the draw is made after
-\code{set.seed(seed, kind = "Mersenne-Twister", normal.kind = "Inversion", sample.kind = "Rejection")}, R's default generators, and the session's
-generator kinds and random stream are put back afterwards: the same
-\code{seed} gives the same field in every session, whatever \code{\link[=RNGkind]{RNGkind()}} it
-uses (for example in the workers of a cluster after
-\code{\link[parallel:clusterSetRNGStream]{parallel::clusterSetRNGStream()}}), and the session's own stream is
-left untouched.
+reproducible. With a whole number as \code{seed}, the draw is the one
+\code{runif(1)} would give after \code{set.seed(seed, kind = "Mersenne-Twister", normal.kind = "Inversion", sample.kind = "Rejection")}, R's default
+generators, computed natively from R's seeding and generator: the
+session's generator kinds and random stream are neither read nor
+changed, so the same \code{seed} gives the same field in every session,
+whatever \code{\link[=RNGkind]{RNGkind()}} it uses (for example in the workers of a cluster
+after \code{\link[parallel:clusterSetRNGStream]{parallel::clusterSetRNGStream()}}), and the session's own stream
+is left untouched.
 
 Each open space holds its own tables in native memory, about 0.3 MB for
 the fast variant and 0.5 MB for the smooth one. Closing a space frees

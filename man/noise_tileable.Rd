@@ -66,8 +66,8 @@ The circle of an axis of \code{n} elements has length \code{n * frequency}, so
 neighbouring elements lie about \code{frequency} apart in noise space, as in
 \code{\link[=noise_grid]{noise_grid()}}, and features have the same size as there. Element
 \verb{[k + 1, j + 1]} (with \code{k}, \code{j} from 0) is the 4D noise at
-\code{x = rx * cospi(2 * k / nx)}, \code{y = rx * sinpi(2 * k / nx)},
-\code{z = ry * cospi(2 * j / ny)}, \code{w = ry * sinpi(2 * j / ny)}, where
+\code{x = rx * cos(2 * pi * k / nx)}, \code{y = rx * sin(2 * pi * k / nx)},
+\code{z = ry * cos(2 * pi * j / ny)}, \code{w = ry * sin(2 * pi * j / ny)}, where
 \code{c(nx, ny)} is \code{dim}, \code{rx = nx * frequency / (2 * pi)} and
 \code{ry = ny * frequency / (2 * pi)}. The index after the last, \code{k = nx}, is
 the point \code{k = 0} again. With more than one octave, the octaves of
@@ -88,9 +88,11 @@ in \code{\link[=noise_sample]{noise_sample()}}); \code{\link[=noise_stretch]{noi
 range.
 
 One noise space is opened, seeded as \code{\link[=noise_space]{noise_space()}} describes, and
-freed before the call returns. The coordinates come from R's \code{\link[=cospi]{cospi()}}
-and \code{\link[=sinpi]{sinpi()}}, so their last bits follow the platform's mathematics
-library.
+freed before the call returns. The sines and cosines of the circles are
+the package's own rather than the platform's mathematics library's, so
+the tile, like every other result, is the same to the last bit on every
+platform. Each is within one unit in the last place of the true value,
+and exact at the quarter turns (0, 1 and -1).
 }
 \examples{
 tile <- noise_tileable(c(64, 64), seed = 1)

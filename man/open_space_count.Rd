@@ -12,9 +12,10 @@ An integer, never negative.
 \description{
 Counts the noise spaces whose native tables are alive: those opened with
 \code{\link[=noise_space]{noise_space()}}, or rebuilt by a restored copy, that have been neither
-closed nor collected by the garbage collector, and the one a grid
-function holds while it runs. A copy restored from a file counts once
-it has built its tables.
+closed nor collected by the garbage collector. A copy restored from a
+file counts once it has built its tables. The grid functions' fields of
+their own are not spaces: their seeded tables live for the call alone,
+beside tables that depend on no seed, which are built once per session.
 }
 \examples{
 n <- open_space_count()

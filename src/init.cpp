@@ -33,6 +33,8 @@ static const R_CallMethodDef CallEntries[] = {
     {"_nimbrel2_noise_threads_", (DL_FUNC)&_nimbrel2_noise_threads_, 1},
     {"_nimbrel2_noise_simd_", (DL_FUNC)&_nimbrel2_noise_simd_, 1},
     {"_nimbrel2_grid_axes_", (DL_FUNC)&_nimbrel2_grid_axes_, 1},
+    {"_nimbrel2_circle_", (DL_FUNC)&_nimbrel2_circle_, 2},
+    {"_nimbrel2_field_seed_", (DL_FUNC)&_nimbrel2_field_seed_, 1},
     {NULL, NULL, 0}};
 
 attribute_visible void R_init_nimbrel2(DllInfo *dll) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test suite and ends with "N passed, M failed", summing them:
-# testthat, the native tests, R CMD check --as-cran, the sanitizer run,
-# valgrind, a short fuzz run (tools/fuzz.sh documents the longer one) and
-# the native tests under QEMU as other processors.
+# testthat, the seamless grids under a shifted C library sine and cosine
+# (tools/libm_shim.sh), the native tests, R CMD check --as-cran, the
+# sanitizer run, valgrind, a short fuzz run (tools/fuzz.sh documents the
+# longer one) and the native tests under QEMU as other processors.
 # Installs what is missing first. Each suite prints a line
 # "<suite>: N passed, M failed"; a suite that fails without one counts as
 # one failure.
@@ -40,6 +41,7 @@ run_suite() {
 }
 
 run_suite testthat Rscript tools/testthat.R
+run_suite "libm shim" bash tools/libm_shim.sh
 run_suite native bash tools/native.sh "$LIB"
 run_suite "R CMD check" bash -c 'bash tools/check.sh && echo "R CMD check: 1 passed, 0 failed"'
 # Hardening: sanitizers, valgrind and a short fuzz run; each installs the

@@ -320,6 +320,22 @@ check(identical(axes[[1]], (first[1] + 0:2 + 0.25) * 0.5), "grid axis values")
 check(identical(axes[[2]], double(0)), "empty grid axis")
 check(identical(attr(axes, "reach"), max(abs(unlist(axes)))), "grid axes reach")
 fails_with(call_routine("grid_axes_", c(2, 2), 0.5, c(0, 0)), "dim must be integers")
+
+# A circle's points, and a seed's field seed as R's generator draws it.
+ring <- call_routine("circle_", 8L, 2)
+check(identical(ring$x[c(1, 3, 5, 7)], c(2, 0, -2, 0)) && identical(ring$y[c(1, 3, 5, 7)], c(0, 2, 0, -2)),
+  "circle at its quarter turns")
+check(identical(call_routine("circle_", 0L, 1), list(x = double(0), y = double(0))), "empty circle")
+for (n in list(-1L, NA_integer_)) fails_with(call_routine("circle_", n, 1), "n must be a whole number")
+fails_with(call_routine("circle_", 2.5, 1), "Expected single integer value")
+for (seed in c(0, -1, 2147483647)) {
+  set.seed(seed, kind = "Mersenne-Twister", normal.kind = "Inversion", sample.kind = "Rejection")
+  drawn <- trunc(runif(1) * 4294967296)
+  check(identical(call_routine("field_seed_", seed), drawn), paste("field seed of", seed))
+}
+fails_with(call_routine("field_seed_", NA_integer_), "supplied seed is not a valid integer")
+fails_with(call_routine("field_seed_", 2^31), "supplied seed is not a valid integer")
+
 fails_with(call_routine("field_grid_", "F", 7L, 1, list(1, 1), 1:2, NULL), "Dimensions out of range!")
 for (n in list(-1L, NA_integer_, c(1L, 2L))) {
   fails_with(call_routine("noise_threads_", n), "n must be NULL or a single whole number")

@@ -7,11 +7,13 @@
 
 #include <cpp11/declarations.hpp>
 
+#include "circle.h"
 #include "convert.h"
 #include "fields.h"
 #include "grids.h"
 #include "handles.h"
 #include "sampling.h"
+#include "seed_draw.h"
 #include "wrappers.h"
 
 using cpp11::as_cpp;
@@ -169,5 +171,20 @@ extern "C" SEXP _nimbrel2_noise_simd_(SEXP name) {
 extern "C" SEXP _nimbrel2_grid_axes_(SEXP layout) {
     BEGIN_CPP11
     return as_sexp(nimbrel2::grid_axes(layout));
+    END_CPP11
+}
+
+extern "C" SEXP _nimbrel2_circle_(SEXP n, SEXP radius) {
+    BEGIN_CPP11
+    double radius_ = as_cpp<double>(radius);
+    int n_ = as_int(n);
+    return as_sexp(nimbrel2::circle_(n_, radius_));
+    END_CPP11
+}
+
+extern "C" SEXP _nimbrel2_field_seed_(SEXP seed) {
+    BEGIN_CPP11
+    int seed_ = as_int(seed);
+    return as_sexp(nimbrel2::field_seed_(seed_));
     END_CPP11
 }

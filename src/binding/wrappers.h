@@ -24,6 +24,8 @@ SEXP _nimbrel2_sample_grid_(SEXP ptr, SEXP record, SEXP layout, SEXP output, SEX
 SEXP _nimbrel2_noise_threads_(SEXP n);
 SEXP _nimbrel2_noise_simd_(SEXP name);
 SEXP _nimbrel2_grid_axes_(SEXP layout);
+SEXP _nimbrel2_circle_(SEXP n, SEXP radius);
+SEXP _nimbrel2_field_seed_(SEXP seed);
 }
 
 #endif

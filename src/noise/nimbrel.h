@@ -3,6 +3,7 @@
  * nimbrel_core.h   gradient tables, environments, seeding, _fastFloor
  * nimbrel_fast.h   the fast variant's evaluators (noise2, noise3_*, noise4_*)
  * nimbrel_smooth.h the smooth variant's evaluators (noiseS2, noiseS3_*, noiseS4_*)
+ * nimbrel_turns.h  sine and cosine of whole fractions of a turn
  */
 #ifndef NIMBREL_H
 #define NIMBREL_H
@@ -10,5 +11,6 @@
 #include "nimbrel_core.h"
 #include "nimbrel_fast.h"
 #include "nimbrel_smooth.h"
+#include "nimbrel_turns.h"
 
 #endif

@@ -58,3 +58,46 @@ test_that("a seed gives the same values whatever the session's generator kinds",
     expect_identical(rng_state(), before, info = k[1])
   }
 })
+
+test_that("a seed's field seed is R's own draw after set.seed(), bit for bit", {
+  old <- RNGkind()
+  on.exit(RNGkind(old[1], old[2], old[3]))
+  r_draw <- function(s) {
+    set.seed(s, kind = "Mersenne-Twister", normal.kind = "Inversion", sample.kind = "Rejection")
+    trunc(runif(1) * 2^32)
+  }
+  set.seed(1)
+  top <- .Machine$integer.max
+  seeds <- c(0, 1, -1, 2, -2, top, -top, top - 1, -top + 1, 2026, round(runif(5000, -top, top)))
+  expected <- vapply(seeds, r_draw, double(1))
+  expect_identical(vapply(seeds, function(s) call_routine("field_seed_", s), double(1)), expected)
+  # An integer seed is the same seed, and the spaces and grids draw the same.
+  expect_identical(call_routine("field_seed_", -7L), r_draw(-7))
+  s <- noise_space(seed = -7L)
+  expect_identical(summary(s)$field_seed, r_draw(-7))
+  close(s)
+  s <- noise_space(seed = top)
+  expect_identical(summary(s)$field_seed, r_draw(top))
+  expect_identical(noise_grid(c(3, 2), seed = top), noise_grid(c(3, 2), space = s))
+  close(s)
+})
+
+test_that("a seed neither reads nor writes the session's generator", {
+  old <- RNGkind()
+  on.exit(RNGkind(old[1], old[2], old[3]))
+  env <- globalenv()
+  # A sampler whose restoring would warn again, and then no stream at all:
+  # RNGkind() itself would make one, so the kinds are read after.
+  kinds <- c("Wichmann-Hill", "Box-Muller", "Rounding")
+  suppressWarnings(RNGkind(kinds[1], kinds[2], kinds[3]))
+  for (name in names(seeded_calls)) {
+    set.seed(6)
+    before <- rng_state()
+    expect_no_warning(seeded_calls[[name]](seed = 31))
+    expect_identical(rng_state(), before, info = name)
+    rm(".Random.seed", envir = env)
+    seeded_calls[[name]](seed = 31)
+    expect_false(exists(".Random.seed", envir = env), info = name)
+    expect_identical(RNGkind(), kinds, info = name)
+  }
+})

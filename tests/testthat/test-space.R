@@ -27,21 +27,6 @@ test_that("a space holds the field the native constructor makes from the same dr
   }
 })
 
-test_that("the generator is put back when the seeded code fails, or had no stream", {
-  old <- RNGkind()
-  on.exit(RNGkind(old[1], old[2], old[3]))
-  set.seed(3, kind = "L'Ecuyer-CMRG")
-  before <- rng_state()
-  expect_error(nimbrel2:::with_seed(1, stop("inside")), "inside")
-  expect_identical(rng_state(), before)
-  expect_identical(RNGkind()[1], "L'Ecuyer-CMRG")
-  RNGkind("default", "default", "default")
-  rm(".Random.seed", envir = globalenv())
-  s <- noise_space(seed = 1)
-  expect_false(exists(".Random.seed", envir = globalenv()))
-  close(s)
-})
-
 test_that("a space read back from a file, or sent to a worker, samples the same field", {
   pts <- list(c(0.3, -12.5, 40.25), c(1.5, 0.125, -7), c(2, 3, 0.5))
   s <- noise_space("smooth", 3, seed = 8)

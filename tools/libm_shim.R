@@ -1,0 +1,35 @@
+# tools/libm_shim.sh runs this twice, once with the C library's sine and
+# cosine moved by its shim:
+#
+#   Rscript tools/libm_shim.R values FILE     saves R's own values of sin(),
+#     cos(), sinpi() and cospi(), and seamless grids of every shape, to FILE
+#   Rscript tools/libm_shim.R compare PLAIN SHIFTED     compares the two runs
+#
+# and compare prints "libm shim: N passed, M failed".
+args <- commandArgs(trailingOnly = TRUE)
+
+if (args[1] == "values") {
+  library(nimbrel2)
+  saveRDS(list(
+    libm = c(sin = sin(1), cos = cos(1), sinpi = sinpi(0.3), cospi = cospi(0.3)),
+    seamless = list(
+      tile = noise_tileable(c(24, 18), seed = 1),
+      tile_smooth = noise_tileable(c(7, 12), 0.4, "smooth", seed = 2, octaves = 3),
+      loop_row = noise_loop(9, frames = 12, radius = 2, seed = 3),
+      loop_image = noise_loop(c(5, 4), frames = 7, type = "smooth", seed = 4, octaves = 2)
+    )
+  ), args[2])
+  quit(save = "no")
+}
+
+plain <- readRDS(args[2])
+shifted <- readRDS(args[3])
+results <- c(
+  # The shim reached R: each of its functions gave another value there.
+  setNames(plain$libm != shifted$libm, sprintf("the shim changes R's %s()", names(plain$libm))),
+  setNames(mapply(identical, plain$seamless, shifted$seamless),
+    sprintf("%s is the same with the shim", names(plain$seamless)))
+)
+for (what in names(results)[!results]) cat("FAILED:", what, "\n")
+cat(sprintf("libm shim: %d passed, %d failed\n", sum(results), sum(!results)))
+quit(save = "no", status = if (all(results)) 0 else 1)

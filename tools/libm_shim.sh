@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The seamless grids take nothing from the C library's sine and cosine:
+# with a shim preloaded into R that moves every result of sin, cos, sincos,
+# sinpi and cospi one ulp (tools/libm_shim.c), R's own sin(), cos(),
+# sinpi() and cospi() change, and noise_tileable() and noise_loop() give
+# identical results.
+#
+#   bash tools/libm_shim.sh
+#
+# Uses the nimbrel2 installed in a library on R_LIBS.  Prints "libm shim:
+# N passed, M failed".
+set -u
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+if ! gcc -shared -fPIC -O2 -Wall -o "$WORK/libm_shim.so" "$ROOT/tools/libm_shim.c" -ldl -lm ||
+   ! Rscript "$ROOT/tools/libm_shim.R" values "$WORK/plain.rds" ||
+   ! LD_PRELOAD="$WORK/libm_shim.so" Rscript "$ROOT/tools/libm_shim.R" values "$WORK/shifted.rds"; then
+  echo "libm shim: 0 passed, 1 failed"
+  exit 1
+fi
+Rscript "$ROOT/tools/libm_shim.R" compare "$WORK/plain.rds" "$WORK/shifted.rds"
