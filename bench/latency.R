@@ -1,6 +1,6 @@
 # Call latency: a 1 x 1 grid in every variant and dimension count, which
-# builds and frees a whole noise space per call; the grid routine alone;
-# and opening and closing a space.
+# seeds and frees the tables of a field of its own per call; the grid
+# routine alone; and opening and closing a space.
 source("bench/common.R")
 
 # A large allocation first, as any session that makes grids has made: the
@@ -11,13 +11,14 @@ invisible(gc())
 one <- list(`2` = c(1L, 1L), `3` = c(1L, 1L, 1L), `4` = c(1L, 1L, 1L, 1L))
 grid <- do.call(rbind, lapply(2:4, function(d) {
   size <- one[[as.character(d)]]
-  tables <- rep(list(0.5), d)
-  field_grid <- routine("field_grid_")
+  layout <- list(tables = rep(list(0.5), d), axis_of = seq_len(d))
+  record <- function(type) list(type = type, dimensions = d, seed = 123, continuous = FALSE)
+  sample_grid <- routine("sample_grid_")
   m <- bench::mark(
     noise_grid_fast = noise_grid(size, type = "fast"),
     noise_grid_smooth = noise_grid(size, type = "smooth"),
-    routine_fast = .Call(field_grid, "F", d, 123, tables, seq_len(d), NULL),
-    routine_smooth = .Call(field_grid, "S", d, 123, tables, seq_len(d), NULL),
+    routine_fast = .Call(sample_grid, NULL, record("fast"), layout, "value", NULL),
+    routine_smooth = .Call(sample_grid, NULL, record("smooth"), layout, "value", NULL),
     check = FALSE, min_iterations = 2000, filter_gc = FALSE)
   cbind(dim = d, summarise_mark(m))
 }))

@@ -76,21 +76,45 @@ fails_with(call_routine("noise4dS_", 1L, 1L, 1L, 1L, 1), ".Random.seed")
 set.seed(3)
 fails_with(call_routine("simplex_space_", list("S"), 2L), "Expected string vector of length 1")
 
-# Spaces from a given seed, the refused seeds, and the count of live spaces.
+# A field record as the R functions build it (octaves: count, lacunarity,
+# gain, shape), and the routines that take one.
+record <- function(type, d, seed, octaves = NULL, continuous = FALSE) {
+  r <- list(type = if (type == "S") "smooth" else "fast", dimensions = d, seed = seed,
+    continuous = continuous)
+  if (is.null(octaves)) return(r)
+  c(r, list(octaves = octaves[[1]], lacunarity = octaves[[2]], gain = octaves[[3]],
+    fractal = octaves[[4]]))
+}
+open_space <- function(type, d, seed) call_routine("space_open_", record(type, d, seed))
+sample_points <- function(h, type, coords, octaves = NULL, output = "value", reach = NA_real_,
+                          params = NULL, seed = 77) {
+  call_routine("sample_points_", h, record(type, length(coords), seed, octaves), coords, output,
+    reach, params)
+}
+sample_grid <- function(type, seed, tables, axis_of, octaves = NULL, output = "value",
+                        params = NULL) {
+  call_routine("sample_grid_", NULL, record(type, length(tables), seed, octaves),
+    list(tables = tables, axis_of = axis_of), output, params)
+}
+
+# Spaces from a record, the refused records, and the count of live spaces.
 count <- call_routine("simplex_space_count_")
 for (type in c("F", "S")) {
-  h <- call_routine("simplex_space_seeded_", type, 4L, 4294967295)
+  h <- open_space(type, 4L, 4294967295)
   v <- call_routine("simplex_sample_space_4d", h, odd, odd, odd, odd)
-  check(is.double(v) && length(v) == length(odd), paste(type, "seeded"))
+  check(is.double(v) && length(v) == length(odd), paste(type, "opened from a record"))
   check(identical(call_routine("simplex_space_count_"), count + 1L), paste(type, "count"))
   invisible(call_routine("simplex_sample_close", h))
 }
 for (seed in list(-1, 2^32, NaN, 0.5)) {
-  fails_with(call_routine("simplex_space_seeded_", "S", 2L, seed), "Seed out of range")
+  fails_with(call_routine("space_open_", record("S", 2L, seed)), "The field's `seed`")
 }
-fails_with(call_routine("simplex_space_seeded_", "S", 7L, 1), "Dimensions out of range!")
-fails_with(call_routine("simplex_space_seeded_", "S", 2L, "1"), "Expected single double value")
-check(identical(call_routine("simplex_space_count_"), count), "count after the refused seeds")
+fails_with(call_routine("space_open_", record("S", 7L, 1)), "The field's `dimensions`")
+fails_with(call_routine("space_open_", record("S", 2L, "1")), "The field's `seed` must be one number")
+fails_with(call_routine("space_open_", replace(record("S", 2L, 1), "type", "S")),
+  "Unknown noise variant")
+fails_with(call_routine("space_open_", list("fast", 2L, 1, FALSE)), "named list")
+check(identical(call_routine("simplex_space_count_"), count), "count after the refused records")
 
 # Grids of every routine, empty ones, refused ones and failed ones.
 grids <- list(noise2d_ = 2, noise2dS_ = 2, noise3d_ = 3, noise3dS_ = 3, noise4d_ = 4, noise4dS_ = 4)
@@ -165,50 +189,59 @@ for (kernel in c("scalar", "avx2")) {
   check(identical(call_routine("noise_simd_", NULL), selected), paste(kernel, "selected"))
   for (type in c("F", "S")) {
     for (d in 2:4) {
-      h <- call_routine("simplex_space_seeded_", type, d, 77)
+      h <- open_space(type, d, 77)
       what <- paste(kernel, type, d, "points")
       coords <- c(list(c(odd, seq(-9, 9, length.out = 23))),
         rep(list(c(rev(odd), seq(3, -8, length.out = 23))), d - 1))
-      check(identical(call_routine("field_points_", h, coords, NULL, NA_real_), per_point(h, coords)),
-        what)
+      check(identical(sample_points(h, type, coords), per_point(h, coords)), what)
       coords[[d]] <- 0.375
-      check(identical(call_routine("field_points_", h, coords, NULL, NA_real_), per_point(h, coords)),
+      check(identical(sample_points(h, type, coords), per_point(h, coords)),
         paste(what, "recycled"))
       for (octaves in octave_specs) {
-        check(identical(call_routine("field_points_", h, coords, octaves, NA_real_),
-          fractal(h, coords, octaves)), paste(what, octaves[[4]]))
+        check(identical(sample_points(h, type, coords, octaves), fractal(h, coords, octaves)),
+          paste(what, octaves[[4]]))
       }
       invisible(call_routine("simplex_sample_close", h))
     }
   }
-  h <- call_routine("simplex_space_seeded_", "F", 2L, 3)
-  v <- call_routine("field_points_", h, list(c(0.5, 3e9, NA, -Inf), 0.25), NULL, 1.2e9)
+  h <- open_space("F", 2L, 3)
+  v <- sample_points(h, "F", list(c(0.5, 3e9, NA, -Inf), 0.25), reach = 1.2e9, seed = 3)
   check(identical(attr(v, "far"), 1) && v[2] == 0 && all(is.na(v[3:4])), paste(kernel, "far"))
-  v <- call_routine("field_points_", h, list(c(0.5, 3e9), 0.25), NULL, NA_real_)
+  v <- sample_points(h, "F", list(c(0.5, 3e9), 0.25), seed = 3)
   check(is.null(attr(v, "far")), paste(kernel, "far not counted"))
-  check(identical(call_routine("field_points_", h, list(double(0), 1), NULL, NA_real_), double(0)),
+  check(identical(sample_points(h, "F", list(double(0), 1), seed = 3), double(0)),
     paste(kernel, "no points"))
   invisible(call_routine("simplex_sample_close", h))
 
   for (g in grid_cases) {
     d <- length(g$tables)
-    h <- call_routine("simplex_space_seeded_", g$type, d, 5)
+    h <- open_space(g$type, d, 5)
     points <- grid_points(g$tables, g$axis_of)
     sizes <- vapply(split(lengths(g$tables), g$axis_of), `[`, 0L, 1L, USE.NAMES = FALSE)
     for (octaves in list(NULL, octave_specs[[3]])) {
-      v <- call_routine("field_grid_", g$type, d, 5, g$tables, g$axis_of, octaves)
+      v <- sample_grid(g$type, 5, g$tables, g$axis_of, octaves)
       expected <- if (is.null(octaves)) per_point(h, points) else fractal(h, points, octaves)
       check(identical(v, array(expected, sizes)),
         paste(kernel, g$type, "grid", paste(g$axis_of, collapse = ""), octaves[[4]]))
+      on_handle <- call_routine("sample_grid_", h, record(g$type, d, 5, octaves),
+        list(tables = g$tables, axis_of = g$axis_of), "value", NULL)
+      check(identical(on_handle, v), paste(kernel, g$type, "grid of an open space"))
     }
     invisible(call_routine("simplex_sample_close", h))
   }
+  # A regular grid, its axes computed natively.
+  layout <- list(dim = c(5L, 4L, 3L), frequency = 0.3, origin = c(1, -2, 0.5))
+  continuous <- record("S", 3L, 8, continuous = TRUE)
+  v <- call_routine("sample_grid_", NULL, continuous, layout, "value", NULL)
+  axes <- call_routine("grid_axes_", layout)
+  check(identical(v, call_routine("sample_grid_", NULL, continuous,
+    list(tables = axes, axis_of = 1:3), "value", NULL)), paste(kernel, "regular grid"))
 
   # Enough points for several chunks, spread over two threads.
   tables <- list(seq(-40, 40, length.out = 300), seq(7, -3, length.out = 250))
-  one <- call_routine("field_grid_", "S", 2L, 9, tables, 1:2, NULL)
+  one <- sample_grid("S", 9, tables, 1:2)
   invisible(call_routine("noise_threads_", 2L))
-  two <- call_routine("field_grid_", "S", 2L, 9, tables, 1:2, NULL)
+  two <- sample_grid("S", 9, tables, 1:2)
   invisible(call_routine("noise_threads_", 1L))
   check(identical(one, two), paste(kernel, "two threads"))
 }
@@ -219,14 +252,14 @@ check(identical(call_routine("noise_simd_", kernel_before), kernel_before), "ker
 # is, and grids give a list of arrays.
 for (type in c("F", "S")) {
   for (d in 2:4) {
-    h <- call_routine("simplex_space_seeded_", type, d, 31)
+    h <- open_space(type, d, 31)
     coords <- c(list(c(odd, seq(-9, 9, length.out = 23))),
       rep(list(c(rev(odd), seq(3, -8, length.out = 23))), d - 1))
     for (octaves in c(list(NULL), octave_specs)) {
       what <- paste(type, d, "gradient", octaves[[4]])
-      g <- call_routine("gradient_points_", h, coords, octaves, NA_real_)
+      g <- sample_points(h, type, coords, octaves, "gradient", seed = 31)
       check(identical(dim(g), c(33L, d + 1L)), paste(what, "shape"))
-      check(identical(g[, 1], call_routine("field_points_", h, coords, octaves, NA_real_)), what)
+      check(identical(g[, 1], sample_points(h, type, coords, octaves, seed = 31)), what)
       check(identical(unname(is.na(g[, -1])), matrix(is.na(g[, 1]), 33, d)), paste(what, "NA"))
     }
     invisible(call_routine("simplex_sample_close", h))
@@ -234,9 +267,9 @@ for (type in c("F", "S")) {
 }
 for (g in grid_cases) {
   d <- length(g$tables)
-  v <- call_routine("gradient_grid_", g$type, d, 5, g$tables, g$axis_of, octave_specs[[2]])
-  check(length(v) == d + 1 && identical(v[[1]],
-    call_routine("field_grid_", g$type, d, 5, g$tables, g$axis_of, octave_specs[[2]])) &&
+  v <- sample_grid(g$type, 5, g$tables, g$axis_of, octave_specs[[2]], "gradient")
+  check(length(v) == d + 1 &&
+    identical(v[[1]], sample_grid(g$type, 5, g$tables, g$axis_of, octave_specs[[2]])) &&
     all(vapply(v, function(a) identical(dim(a), dim(v[[1]])), TRUE)), "gradient grid")
 }
 # Curl: the 2D curl is the turned gradient, the 3D one that of the shifted
@@ -244,15 +277,16 @@ for (g in grid_cases) {
 shifts <- matrix(c(37.1, -83.9, 59.3, -91.3, 29.3, 71.9, 63.7, -41.1, -23.3), 3)
 for (type in c("F", "S")) {
   for (d in 2:3) {
-    h <- call_routine("simplex_space_seeded_", type, d, 31)
+    h <- open_space(type, d, 31)
     coords <- c(list(c(odd, seq(-9, 9, length.out = 23))),
       rep(list(c(rev(odd), seq(3, -8, length.out = 23))), d - 1))
     for (octaves in c(list(NULL), octave_specs)) {
       what <- paste(type, d, "curl", octaves[[4]])
-      v <- call_routine("curl_points_", h, coords, octaves, NA_real_, shifts)
+      v <- sample_points(h, type, coords, octaves, "curl", params = list(shifts = shifts),
+        seed = 31)
       g <- lapply(if (d == 2) list(c(0, 0)) else 1:3, function(k) {
         at <- if (d == 2) coords else Map(`+`, coords, shifts[k, ])
-        call_routine("gradient_points_", h, at, octaves, NA_real_)
+        sample_points(h, type, at, octaves, "gradient", seed = 31)
       })
       expected <- if (d == 2) cbind(g[[1]][, 3], -g[[1]][, 2]) else
         cbind(g[[3]][, 3] - g[[2]][, 4], g[[1]][, 4] - g[[3]][, 2], g[[2]][, 2] - g[[1]][, 3])
@@ -263,63 +297,114 @@ for (type in c("F", "S")) {
 }
 for (g in grid_cases[1:2]) {
   d <- length(g$tables)
-  v <- call_routine("curl_grid_", g$type, d, 5, g$tables, g$axis_of, octave_specs[[2]], shifts)
+  v <- sample_grid(g$type, 5, g$tables, g$axis_of, octave_specs[[2]], "curl",
+    list(shifts = shifts))
   check(length(v) == d && all(vapply(v, function(a) identical(dim(a), lengths(g$tables)), TRUE)),
     "curl grid")
 }
-h <- call_routine("simplex_space_seeded_", "F", 3L, 1)
-fails_with(call_routine("curl_points_", h, list(1, 1, 1), NULL, NA_real_, 1:9),
-  "shifts must be a 3 x 3 double matrix")
+# Warping: amount 0 gives the field itself; points and grids alike, with
+# NA where a point is.
+offsets <- matrix(c(37.1, -83.9, 59.3, -13.7, -91.3, 29.3, 71.9, -47.9, 63.7, -41.1, -23.3, 89.1,
+  -17.9, 97.7, -61.1, 31.3), 4)
+for (type in c("F", "S")) {
+  for (d in 2:4) {
+    h <- open_space(type, d, 12)
+    coords <- c(list(c(odd, seq(-9, 9, length.out = 23))),
+      rep(list(c(rev(odd), seq(3, -8, length.out = 23))), d - 1))
+    still <- list(amount = 0, frequency = 1.5, offsets = offsets)
+    check(identical(sample_points(h, type, coords, NULL, "warp", params = still, seed = 12),
+      sample_points(h, type, coords, seed = 12)), paste(type, d, "warp by 0"))
+    moved <- list(amount = 0.8, frequency = 0.5, offsets = offsets)
+    v <- sample_points(h, type, coords, octave_specs[[1]], "warp", params = moved, seed = 12)
+    check(identical(is.na(v), is.na(sample_points(h, type, coords, seed = 12))),
+      paste(type, d, "warp NA"))
+    invisible(call_routine("simplex_sample_close", h))
+  }
+}
+v <- sample_grid("S", 3, grid_cases[[3]]$tables, grid_cases[[3]]$axis_of, NULL, "warp",
+  list(amount = 1, frequency = 1, offsets = offsets))
+check(identical(dim(v), c(8L, 5L)) && all(is.finite(v)), "warp grid")
+# Normals: the heightmap is the value, the normals' borders repeat their
+# neighbours.
+layout <- list(dim = c(6L, 4L), frequency = 0.2, origin = c(1, 2))
+for (type in c("F", "S")) {
+  n <- call_routine("sample_grid_", NULL, record(type, 2L, 4, octave_specs[[3]]), layout,
+    "normals", list(factor = 2))
+  value <- call_routine("sample_grid_", NULL, record(type, 2L, 4, octave_specs[[3]]), layout,
+    "value", NULL)
+  check(identical(names(n), c("heightmap", "x", "y", "z", "slope", "aspect")) &&
+    identical(n$heightmap, value) && identical(dim(n$x), c(6L, 8L)) &&
+    identical(n$z[1, ], n$z[2, ]) && identical(n$z[, 8], n$z[, 7]) &&
+    all(n$slope >= 0 & n$aspect >= 0 & n$aspect < 2 * pi), paste(type, "normals"))
+}
+fails_with(call_routine("sample_grid_", NULL, record("F", 3L, 1), list(dim = c(2L, 2L, 2L),
+  frequency = 1, origin = c(0, 0, 0)), "normals", list(factor = 1)), "Normals need a 2D grid")
+
+h <- open_space("F", 3L, 1)
+fails_with(sample_points(h, "F", list(1, 1, 1), output = "curl", params = list(shifts = 1:9),
+  seed = 1), "params$shifts must be a 3 x 3 double matrix")
+fails_with(sample_points(h, "F", list(1, 1, 1), output = "warp", params = list(amount = 1),
+  seed = 1), "params$offsets must be a 4 x 4 double matrix")
+fails_with(sample_points(h, "F", list(1, 1, 1), output = "normals", seed = 1),
+  "Unknown output \"normals\"")
 invisible(call_routine("simplex_sample_close", h))
-h <- call_routine("simplex_space_seeded_", "F", 4L, 1)
-fails_with(call_routine("curl_points_", h, list(1, 1, 1, 1), NULL, NA_real_, NULL),
+h <- open_space("F", 4L, 1)
+fails_with(sample_points(h, "F", list(1, 1, 1, 1), output = "curl", seed = 1),
   "A curl needs 2 or 3 coordinates")
 invisible(call_routine("simplex_sample_close", h))
 
-h <- call_routine("simplex_space_seeded_", "F", 2L, 1)
-fails_with(call_routine("gradient_points_", h, list(1, "2"), NULL, NA_real_),
+h <- open_space("F", 2L, 1)
+fails_with(sample_points(h, "F", list(1, "2"), output = "gradient", seed = 1),
   "coords must be a list of 2 to 4 double vectors")
-fails_with(call_routine("gradient_points_", h, list(1, 1), list(0L, 2, 0.5, "fbm"), NA_real_),
-  "octaves must be NULL or a list")
+fails_with(sample_points(h, "F", list(1, 1), list(0L, 2, 0.5, "fbm"), "gradient", seed = 1),
+  "The field's `octaves` must be a whole number")
+fails_with(sample_points(h, "S", list(1, 1), seed = 1), "not those of the field described")
 invisible(call_routine("simplex_sample_close", h))
-fails_with(call_routine("gradient_points_", h, list(1, 1), NULL, NA_real_), closed_msg)
-fails_with(call_routine("gradient_grid_", "F", 2L, 1, list(1, 1), 1L, NULL),
-  "axis_of must be an integer vector with one axis per table")
+fails_with(sample_points(h, "F", list(1, 1), output = "gradient", seed = 1), closed_msg)
 
-h <- call_routine("simplex_space_seeded_", "S", 3L, 1)
+h <- open_space("S", 3L, 1)
 for (coords in list(1, list(1), list(1, 1L), list(1, 2, 3, 4, 5), list(1, "2"))) {
-  fails_with(call_routine("field_points_", h, coords, NULL, NA_real_),
-    "coords must be a list of 2 to 4 double vectors")
+  fails_with(call_routine("sample_points_", h, record("S", 3L, 1), coords, "value", NA_real_,
+    NULL), "coords must be a list of 2 to 4 double vectors")
 }
-fails_with(call_routine("field_points_", h, list(c(1, 2), c(1, 2, 3)), NULL, NA_real_),
+fails_with(sample_points(h, "S", list(c(1, 2), c(1, 2, 3), 1), seed = 1),
   "All dimension args should have same length")
-for (octaves in list(list(0L, 2, 0.5, "fbm"), list(2L, Inf, 0.5, "fbm"), list(2L, 2, 0.5, "wavy"),
-                     list(2L, 2, 0.5), "fbm")) {
-  fails_with(call_routine("field_points_", h, list(1, 1), octaves, NA_real_),
-    "octaves must be NULL or a list")
+for (octaves in list(list(0L, 2, 0.5, "fbm"), list(2L, Inf, 0.5, "fbm"))) {
+  fails_with(sample_points(h, "S", list(1, 1, 1), octaves, seed = 1), "The field's")
 }
-fails_with(call_routine("field_points_", foreign, list(1, 1), NULL, NA_real_), foreign_msg)
+fails_with(sample_points(h, "S", list(1, 1, 1), list(2L, 2, 0.5, "wavy"), seed = 1),
+  "Unknown fractal \"wavy\"")
+fails_with(sample_points(foreign, "S", list(1, 1, 1), seed = 1), foreign_msg)
 invisible(call_routine("simplex_sample_close", h))
-fails_with(call_routine("field_points_", h, list(1, 1), NULL, NA_real_), closed_msg)
+fails_with(sample_points(h, "S", list(1, 1, 1), seed = 1), closed_msg)
 grid_errors <- list(
-  list(list(1, 1), c(1, 2), "axis_of must be an integer vector with one axis per table"),
-  list(list(1, 1), 1L, "axis_of must be an integer vector with one axis per table"),
-  list(list(1, 1), c(1L, 3L), "axis_of must number the axes from 1"),
-  list(list(1, 1), c(2L, 2L), "axis_of must number the axes from 1"),
+  list(list(1, 1), c(1, 2), "A grid's tables must be 2 to 4 double vectors, each with its axis"),
+  list(list(1, 1), 1L, "A grid's tables must be 2 to 4 double vectors, each with its axis"),
+  list(list(1, 1), c(1L, 3L), "A grid's axes must be numbered from 1"),
+  list(list(1, 1), c(2L, 2L), "A grid's axes must be numbered from 1"),
   list(list(c(1, 2), c(1, 2, 3)), c(1L, 1L), "The tables of one axis must be equally long"),
-  list(list(1, 1L), 1:2, "tables must be a list of 2 to 4 double vectors"),
+  list(list(1, 1L), 1:2, "A grid's tables must be 2 to 4 double vectors"),
   list(list(double(2^20), double(2^20), double(2^13)), 1:3, "Grid too large"),
   list(rep(list(as.double(seq_len(65536))), 4), 1:4, "Grid too large"))
-for (e in grid_errors) fails_with(call_routine("field_grid_", "F", 3L, 1, e[[1]], e[[2]], NULL), e[[3]])
-fails_with(call_routine("field_grid_", "F", 3L, -1, list(1, 1), 1:2, NULL), "Seed out of range")
+for (e in grid_errors) {
+  fails_with(call_routine("sample_grid_", NULL, record("F", length(e[[1]]), 1),
+    list(tables = e[[1]], axis_of = e[[2]]), "value", NULL), e[[3]])
+}
+fails_with(sample_grid("F", -1, list(1, 1), 1:2), "The field's `seed`")
+fails_with(sample_grid("F", 1, list(1, 1, 1), 1:3, output = "spin"), "Unknown output")
+fails_with(call_routine("sample_grid_", NULL, record("F", 2L, 1), list(dim = c(2, 2),
+  frequency = 0.5, origin = c(0, 0)), "value", NULL), "A grid needs 1 to 4 integer sizes")
 
-# A grid's axes: the documented formula, and the reach of their ends.
-axes <- call_routine("grid_axes_", c(3L, 0L, 2L), 0.5, c(0.3, -1, 7))
+# A grid's axes: the documented formula.
+axes <- call_routine("grid_axes_", list(dim = c(3L, 0L, 2L), frequency = 0.5,
+  origin = c(0.3, -1, 7)))
 first <- floor(c(0.3, -1, 7) / 0.5 - (c(3, 0, 2) - 1) / 2 + 0.25)
 check(identical(axes[[1]], (first[1] + 0:2 + 0.25) * 0.5), "grid axis values")
 check(identical(axes[[2]], double(0)), "empty grid axis")
-check(identical(attr(axes, "reach"), max(abs(unlist(axes)))), "grid axes reach")
-fails_with(call_routine("grid_axes_", c(2, 2), 0.5, c(0, 0)), "dim must be integers")
+fails_with(call_routine("grid_axes_", list(dim = c(2, 2), frequency = 0.5, origin = c(0, 0))),
+  "A grid needs 1 to 4 integer sizes")
+fails_with(call_routine("grid_axes_", list(dim = c(2L, -1L), frequency = 0.5, origin = c(0, 0))),
+  "A grid's sizes must be 0 or more")
 
 # A circle's points, and a seed's field seed as R's generator draws it.
 ring <- call_routine("circle_", 8L, 2)
@@ -336,7 +421,7 @@ for (seed in c(0, -1, 2147483647)) {
 fails_with(call_routine("field_seed_", NA_integer_), "supplied seed is not a valid integer")
 fails_with(call_routine("field_seed_", 2^31), "supplied seed is not a valid integer")
 
-fails_with(call_routine("field_grid_", "F", 7L, 1, list(1, 1), 1:2, NULL), "Dimensions out of range!")
+fails_with(sample_grid("F", 1, list(1, 1, 1, 1, 1), 1:5), "The field's `dimensions`")
 for (n in list(-1L, NA_integer_, c(1L, 2L))) {
   fails_with(call_routine("noise_threads_", n), "n must be NULL or a single whole number")
 }
