@@ -79,14 +79,35 @@ SEXP new_result(R_xlen_t n) {
 }
 
 // The tables of each variant that depend on no seed, built once per
-// process for the grids of fields of their own, which only read them.
-// Only the main thread builds them.
+// session for the grids of fields of their own, which only read them.
+// Only the main thread builds them; an R object that R finalizes at exit
+// frees them.
+struct SharedEnvs {
+    NimbrelEnv *env[2];  // fast, smooth
+};
+
+void free_shared(SEXP ptr) {
+    SharedEnvs *shared = (SharedEnvs *)R_ExternalPtrAddr(ptr);
+    if (!shared) return;
+    R_ClearExternalPtr(ptr);
+    freeNimbrel(shared->env[0]);
+    freeNimbrelS(shared->env[1]);
+    delete shared;
+}
+
 NimbrelEnv *shared_env(Variant v) {
-    static NimbrelEnv *envs[2] = {nullptr, nullptr};
+    static SharedEnvs *shared = nullptr;
+    if (!shared) {
+        std::unique_ptr<SharedEnvs> made(new SharedEnvs{{nullptr, nullptr}});
+        SEXP ptr = cpp11::safe[R_MakeExternalPtr](made.get(), R_NilValue, R_NilValue);
+        cpp11::safe[R_PreserveObject](ptr);
+        cpp11::safe[R_RegisterCFinalizerEx](ptr, free_shared, TRUE);
+        shared = made.release();
+    }
     int k = v == Variant::smooth;
-    if (!envs[k]) envs[k] = k ? initNimbrelS() : initNimbrel();
-    if (!envs[k]) cpp11::stop("Cannot allocate the tables of a noise space");
-    return envs[k];
+    if (!shared->env[k]) shared->env[k] = k ? initNimbrelS() : initNimbrel();
+    if (!shared->env[k]) cpp11::stop("Cannot allocate the tables of a noise space");
+    return shared->env[k];
 }
 
 using Gradients = std::unique_ptr<NimbrelGradients, void (*)(NimbrelGradients *)>;
