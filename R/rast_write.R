@@ -64,6 +64,8 @@ write_blocks <- function(out, target, wopt, rows, values, call, copies = 4) {
     terra::gdalCache(write_cache)
     on.exit(terra::gdalCache(cache), add = TRUE)
   }
+  # The package's own bar follows the blocks; terra's would follow its own.
+  if (is.null(wopt[["progress"]])) wopt[["progress"]] <- 0
   started <- FALSE
   on.exit(if (started) abandon(out, target), add = TRUE)
   tryCatch(

@@ -177,6 +177,7 @@ test_that("a raster larger than its blocks is written with a bounded peak of mem
   skip_if_not_installed("terra")
   skip_if_not_installed("callr")
   skip_if_not(file.exists("/proc/self/status"))
+  skip_if(grepl("libasan", Sys.getenv("LD_PRELOAD"), fixed = TRUE), "AddressSanitizer")
   path <- tempfile(fileext = ".tif")
   on.exit(unlink(path))
   # 7500 x 6000 cells, 344 MB as doubles, written as single precision.
