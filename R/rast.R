@@ -106,8 +106,8 @@
 #'   # Each cell is the noise at its centre, times the frequency
 #'   space <- noise_space("smooth", seed = 1)
 #'   xy <- terra::xyFromCell(template, 1:3)
-#'   fractal_sample(space, xy[, 1] * (1 / 5000), xy[, 2] * (1 / 5000), octaves = 6)
-#'   height[1:3]
+#'   print(fractal_sample(space, xy[, 1] * (1 / 5000), xy[, 2] * (1 / 5000), octaves = 6))
+#'   print(height[1:3])
 #'   # Its eastern neighbour continues it
 #'   east <- terra::rast(xmin = 530000, xmax = 560000, ymin = 4e6, ymax = 4.02e6,
 #'     resolution = 100, crs = "EPSG:32633")
@@ -118,7 +118,7 @@
 #'   path <- tempfile(fileext = ".tif")
 #'   r <- noise_rast(template, 1 / 5000, "smooth", seed = 1, octaves = 6, filename = path,
 #'     wopt = list(datatype = "FLT8S"))
-#'   identical(terra::values(r), terra::values(height))
+#'   print(identical(terra::values(r, mat = FALSE), terra::values(height, mat = FALSE)))
 #'   # Three slices of a 3D field, 1 km apart
 #'   slices <- noise_rast(template, 1 / 5000, seed = 1, z = c(0, 1000, 2000))
 #'   terra::plot(slices, nc = 3)
@@ -224,7 +224,7 @@ noise_rast <- function(x, frequency, type = "fast", seed = NULL, octaves = 1, la
 #'   template <- terra::rast(xmin = 0, xmax = 3, ymin = 50, ymax = 52, resolution = 1 / 120,
 #'     crs = "EPSG:4326")
 #'   tiles <- rast_tiles(template, c(3, 2))
-#'   tiles[[2]]
+#'   print(tiles[[2]])
 #'   folder <- tempfile("tiles")
 #'   dir.create(folder)
 #'   files <- file.path(folder, sprintf("tile-%d.tif", seq_along(tiles)))
@@ -234,11 +234,14 @@ noise_rast <- function(x, frequency, type = "fast", seed = NULL, octaves = 1, la
 #'   }
 #'   whole <- terra::vrt(files, file.path(folder, "whole.vrt"))
 #'   one <- noise_rast(template, 2, "smooth", seed = 1, octaves = 4)
-#'   identical(terra::values(whole), terra::values(one))
+#'   identical(terra::values(whole, mat = FALSE), terra::values(one, mat = FALSE))
 #' }
 rast_tiles <- function(x, tiles) {
   call <- environment()
   need_terra(call)
+  if (inherits(x, "nimbrel_rast_tile")) {
+    abort("{.arg x} must be the whole template, not one of its tiles.", call)
+  }
   grid <- rast_template(x, call)$out
   size <- dim(grid)[2:1]
   if (!(is_whole(tiles) && length(tiles) %in% 1:2)) {

@@ -153,8 +153,8 @@ if (requireNamespace("terra", quietly = TRUE)) {
   # Each cell is the noise at its centre, times the frequency
   space <- noise_space("smooth", seed = 1)
   xy <- terra::xyFromCell(template, 1:3)
-  fractal_sample(space, xy[, 1] * (1 / 5000), xy[, 2] * (1 / 5000), octaves = 6)
-  height[1:3]
+  print(fractal_sample(space, xy[, 1] * (1 / 5000), xy[, 2] * (1 / 5000), octaves = 6))
+  print(height[1:3])
   # Its eastern neighbour continues it
   east <- terra::rast(xmin = 530000, xmax = 560000, ymin = 4e6, ymax = 4.02e6,
     resolution = 100, crs = "EPSG:32633")
@@ -165,7 +165,7 @@ if (requireNamespace("terra", quietly = TRUE)) {
   path <- tempfile(fileext = ".tif")
   r <- noise_rast(template, 1 / 5000, "smooth", seed = 1, octaves = 6, filename = path,
     wopt = list(datatype = "FLT8S"))
-  identical(terra::values(r), terra::values(height))
+  print(identical(terra::values(r, mat = FALSE), terra::values(height, mat = FALSE)))
   # Three slices of a 3D field, 1 km apart
   slices <- noise_rast(template, 1 / 5000, seed = 1, z = c(0, 1000, 2000))
   terra::plot(slices, nc = 3)

@@ -62,7 +62,7 @@ if (requireNamespace("terra", quietly = TRUE)) {
   template <- terra::rast(xmin = 0, xmax = 3, ymin = 50, ymax = 52, resolution = 1 / 120,
     crs = "EPSG:4326")
   tiles <- rast_tiles(template, c(3, 2))
-  tiles[[2]]
+  print(tiles[[2]])
   folder <- tempfile("tiles")
   dir.create(folder)
   files <- file.path(folder, sprintf("tile-\%d.tif", seq_along(tiles)))
@@ -72,7 +72,7 @@ if (requireNamespace("terra", quietly = TRUE)) {
   }
   whole <- terra::vrt(files, file.path(folder, "whole.vrt"))
   one <- noise_rast(template, 2, "smooth", seed = 1, octaves = 4)
-  identical(terra::values(whole), terra::values(one))
+  identical(terra::values(whole, mat = FALSE), terra::values(one, mat = FALSE))
 }
 }
 \seealso{

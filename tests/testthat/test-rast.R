@@ -251,6 +251,8 @@ test_that("noise_rast refuses bad templates and arguments with clear errors", {
   expect_error(rast_tiles(template, c(41, 1)),
     "`tiles` must be 1 or more, and at most the template's columns and rows.", fixed = TRUE)
   expect_error(rast_tiles(template, 1:3), "`tiles` must be 1 or 2 whole numbers", fixed = TRUE)
+  expect_error(rast_tiles(rast_tiles(template, 2)[[1]], 2),
+    "`x` must be the whole template, not one of its tiles.", fixed = TRUE)
 })
 
 test_that("an error or an interrupt while writing leaves no file, nor any part of one", {
