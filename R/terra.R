@@ -45,9 +45,7 @@
 #' }
 noise_spatraster <- function(grid, extent, crs = "") {
   call <- environment()
-  if (!requireNamespace("terra", quietly = TRUE)) {
-    abort('{.fn noise_spatraster} needs the terra package: install.packages("terra").', call)
-  }
+  need_terra(call)
   if (!(is.array(grid) && is.numeric(grid) && length(dim(grid)) %in% 2:3 && all(dim(grid) > 0))) {
     abort(paste("{.arg grid} must be a numeric matrix or 3D array with at least one element",
       "along each axis."), call)
@@ -66,9 +64,16 @@ noise_spatraster <- function(grid, extent, crs = "") {
   }
   size <- dim(grid)
   layers <- if (length(size) == 3L) size[3] else 1L
-  # terra orders cells by rows from the top, west to east along each row.
-  values <- matrix(as.double(array(grid, c(size[1:2], layers))[, rev(seq_len(size[2])), ,
-    drop = FALSE]), ncol = layers)
-  terra::rast(nrows = size[2], ncols = size[1], nlyrs = layers, extent = terra::ext(extent),
-    crs = crs, vals = values)
+  out <- terra::rast(nrows = size[2], ncols = size[1], nlyrs = layers, extent = terra::ext(extent),
+    crs = crs)
+  # terra orders cells by rows from the top, west to east along each row:
+  # row r from the top is the grid's column size[2] + 1 - r. The rows go
+  # to terra a block at a time, so that only terra's copy of the values is
+  # made whole; if it does not fit in memory, terra writes a temporary
+  # file, of doubles.
+  write_blocks(out, rast_target("", FALSE, call), list(datatype = "FLT8S"),
+    block_rows(size[1] * layers), function(first, n) {
+      columns <- size[2] + 1L - (first - 1L + seq_len(n))
+      as.double(if (layers == 1L) grid[, columns] else grid[, columns, , drop = FALSE])
+    }, call, copies = 1)
 }

@@ -59,3 +59,33 @@ test_that("noise_spatraster names the argument it refuses", {
     }
   }
 })
+
+test_that("noise_spatraster needs little memory beyond terra's copy of the values", {
+  skip_on_cran()
+  skip_if_not_installed("terra")
+  skip_if_not_installed("callr")
+  skip_if_not(file.exists("/proc/self/status"))
+  skip_if(grepl("libasan", Sys.getenv("LD_PRELOAD"), fixed = TRUE), "AddressSanitizer")
+  # The rise of the peak over the grid's size: terra holds one copy, and a
+  # single layer's grows by reallocation, which holds two at the last step.
+  rise <- callr::r(function() {
+    peak <- function() {
+      status <- readLines("/proc/self/status")
+      as.numeric(sub("[^0-9]*([0-9]+).*", "\\1", grep("^VmHWM", status, value = TRUE))) * 1024
+    }
+    library(nimbrel2)
+    invisible(noise_spatraster(diag(2), c(0, 1, 0, 1)))
+    vapply(c(1, 3), function(layers) {
+      grid <- noise_grid(c(3000, 2000, layers), 0.01, seed = 1)
+      if (layers == 1) grid <- grid[, , 1]
+      invisible(gc())
+      # The peak so far is forgotten.
+      writeLines("5", "/proc/self/clear_refs")
+      before <- peak()
+      r <- noise_spatraster(grid, c(0, 3000, 0, 2000), "EPSG:32633")
+      (peak() - before) / as.numeric(object.size(grid))
+    }, 1)
+  })
+  expect_lt(rise[1], 2.2)
+  expect_lt(rise[2], 1.3)
+})

@@ -1,0 +1,328 @@
+#' Noise over a terra raster, written block by block
+#'
+#' Makes a terra `SpatRaster` of noise over a template raster: its
+#' extent, resolution and coordinate reference system. Each cell holds the
+#' noise at its centre's map coordinates times `frequency`, so features
+#' are about `1 / frequency` map units across, and rasters over
+#' neighbouring or overlapping areas continue each other. With `filename`
+#' the raster is computed and written block by block, so its size is
+#' bounded by the disk rather than the memory.
+#'
+#' @section Cell values:
+#' The cell whose centre [terra::xyFromCell()] gives as `(x, y)` holds
+#' exactly
+#' `fractal_sample(space, x * frequency, y * frequency, octaves = octaves,
+#' lacunarity = lacunarity, gain = gain, fractal = fractal)` for a space
+#' of the field (`noise_sample()` for one octave of `"fbm"`, the default).
+#' With `z`, layer `k` holds 3D noise at `(x, y, z[k])` times `frequency`:
+#' slices of a volume `z` map units apart, or frames of a time series. The
+#' field is a new one of `type`, `seed` and `continuous`, seeded as
+#' [noise_space()] describes, or that of an open `space =` (2D, or 3D with
+#' `z`).
+#'
+#' The map units are those of the template's coordinate reference system:
+#' metres for most projected systems (UTM, national grids), feet for some,
+#' and degrees for longitude and latitude, where features are
+#' `1 / frequency` degrees across and so narrower east to west, in
+#' kilometres, away from the equator. A template with no coordinate
+#' reference system has no units, and is refused: give it one with
+#' `terra::crs(x) <- "EPSG:..."`, or `"local"`, terra's plain Cartesian
+#' system, for coordinates that are just numbers.
+#'
+#' @section Writing:
+#' With `filename`, the raster is written as terra's own functions write
+#' theirs: [terra::writeStart()], one [terra::writeValues()] per block of
+#' rows, [terra::writeStop()]. Each block holds at most 2^22 noise
+#' evaluations (cells times layers times octaves) and is computed by the
+#' package's engine, on [noise_threads()] threads; the peak memory stays
+#' far below 512 MB whatever the raster's size, since GDAL's block cache
+#' is also held to 64 MB while writing ([terra::gdalCache()], put back
+#' afterwards). A progress bar follows the rows in interactive sessions
+#' (see [nimbrel2-progress]), and Ctrl-C stops the call between blocks.
+#'
+#' The file appears under its name only once it is complete: it is
+#' written under a temporary name in the same folder (its name with
+#' `.partial-` and a random part before the extension) and renamed at the
+#' end. An error or an interrupt removes what was written, and leaves an
+#' existing file that `overwrite = TRUE` was to replace as it was.
+#'
+#' `wopt` takes terra's write options, as in [terra::writeRaster()]:
+#' `datatype`, `gdal` creation options, `names`, `NAflag` and so on.
+#' terra's default datatype, `"FLT4S"`, rounds each value to single
+#' precision (about 7 significant digits); `datatype = "FLT8S"` keeps the
+#' noise's exact values. Without `filename`, terra decides where the raster
+#' goes, as for its own functions: memory when it fits, where it holds the
+#' exact values, and otherwise a temporary file.
+#'
+#' @section Tiles:
+#' A cell's value depends only on its centre, so rasters over parts of a
+#' template, made apart, hold the template's own values wherever their cell
+#' centres are the same doubles as the template's, and join through
+#' [terra::vrt()] (or [terra::merge()]) into the raster of the whole. Parts
+#' cut with [terra::crop()] or along the extents of [terra::makeTiles()]
+#' have edges on the template's cell lines, and their centres are the same
+#' doubles when the template's edges and resolution are whole numbers of map
+#' units (or halves, quarters and other binary fractions), as in most
+#' projected rasters, with cells of 10, 25 or 30 metres and corners on whole
+#' metres: every centre is then computed without rounding. Otherwise, as
+#' with cells of 1/120 of a degree, a part's centres can differ from the
+#' template's in the last bit, and so can its values. Tiles from
+#' [rast_tiles()] join exactly whatever the numbers: each takes its cells'
+#' centres from the whole template.
+#'
+#' @param x The template: a terra `SpatRaster`, or anything
+#'   [terra::rast()] takes, such as a file name; its values are not used.
+#'   Or a tile from [rast_tiles()].
+#' @param frequency The noise's frequency per map unit, a positive number:
+#'   features are about `1 / frequency` map units across. It has no default,
+#'   since map units differ so much: `1 / 2000` gives hills some 2 km
+#'   across on a raster in metres.
+#' @inheritParams fractal_grid
+#' @param octaves,lacunarity,gain,fractal The fractal sum, as
+#'   [fractal_sample()] describes; one octave of `"fbm"` (the default) is
+#'   the plain noise.
+#' @param z `NULL` for one layer of 2D noise, or the third coordinate, in
+#'   map units, of each layer of 3D noise: a vector of finite numbers.
+#' @param space `NULL`, or an open space from [noise_space()] (of 2
+#'   dimensions, or 3 with `z`) whose field to use, in place of `type`,
+#'   `seed` and `continuous`.
+#' @param filename The file to write, whose extension chooses the format
+#'   (`".tif"` for a GeoTIFF), or `""` to let terra decide.
+#' @param overwrite Whether to replace `filename` if it exists.
+#' @param wopt A list of terra's write options, as [terra::writeRaster()]
+#'   takes them.
+#' @return A `SpatRaster` with the template's geometry and one layer (or one
+#'   per element of `z`), backed by `filename` when it is given.
+#' @seealso [rast_tiles()] to make a large raster in tiles, on the workers
+#'   of a cluster; [noise_spatraster()] for a grid already in memory.
+#' @export
+#' @examples
+#' if (requireNamespace("terra", quietly = TRUE)) {
+#'   # 30 km by 20 km in UTM zone 33N, cells of 100 m
+#'   template <- terra::rast(xmin = 500000, xmax = 530000, ymin = 4e6, ymax = 4.02e6,
+#'     resolution = 100, crs = "EPSG:32633")
+#'   height <- noise_rast(template, 1 / 5000, "smooth", seed = 1, octaves = 6)
+#'   terra::plot(height)
+#'   # Each cell is the noise at its centre, times the frequency
+#'   space <- noise_space("smooth", seed = 1)
+#'   xy <- terra::xyFromCell(template, 1:3)
+#'   print(fractal_sample(space, xy[, 1] * (1 / 5000), xy[, 2] * (1 / 5000), octaves = 6))
+#'   print(height[1:3])
+#'   # Its eastern neighbour continues it
+#'   east <- terra::rast(xmin = 530000, xmax = 560000, ymin = 4e6, ymax = 4.02e6,
+#'     resolution = 100, crs = "EPSG:32633")
+#'   both <- terra::merge(height, noise_rast(east, 1 / 5000, space = space, octaves = 6))
+#'   terra::plot(both)
+#'   close(space)
+#'   # Written to a GeoTIFF block by block, keeping the exact values
+#'   path <- tempfile(fileext = ".tif")
+#'   r <- noise_rast(template, 1 / 5000, "smooth", seed = 1, octaves = 6, filename = path,
+#'     wopt = list(datatype = "FLT8S"))
+#'   print(identical(terra::values(r, mat = FALSE), terra::values(height, mat = FALSE)))
+#'   # Three slices of a 3D field, 1 km apart
+#'   slices <- noise_rast(template, 1 / 5000, seed = 1, z = c(0, 1000, 2000))
+#'   terra::plot(slices, nc = 3)
+#' }
+noise_rast <- function(x, frequency, type = "fast", seed = NULL, octaves = 1, lacunarity = 2,
+                       gain = 0.5, fractal = "fbm", z = NULL, continuous = FALSE, space = NULL,
+                       filename = "", overwrite = FALSE, wopt = list()) {
+  call <- environment()
+  need_terra(call)
+  template <- rast_template(x, call)
+  if (missing(frequency)) {
+    abort(c("{.arg frequency} is needed: the noise's frequency per map unit.",
+      i = "Features are about 1 / frequency map units across."), call)
+  }
+  frequency <- check_frequency(frequency, call)
+  z <- check_layers(z, call)
+  field <- grid_field(if (is.null(z)) 2L else 3L, type, seed, continuous, space, call)
+  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
+  # The centres' coordinates times the frequency, as fractal_sample() is
+  # given them: one table per axis, the rows' from the top.
+  tables <- list(terra::xFromCol(template$grid, template$cols) * frequency,
+    terra::yFromRow(template$grid, template$rows) * frequency)
+  if (!is.null(z)) tables[[3]] <- z * frequency
+  reach <- max(vapply(tables, function(t) max(abs(t)), 1))
+  check_reach(reach * largest_scale(options), field$record$type, length(tables),
+    "`frequency`, `octaves` or `lacunarity`, or move the template nearer the origin", call)
+  target <- rast_target(filename, overwrite, call)
+  if (!is.list(wopt)) abort("{.arg wopt} must be a list of terra's write options.", call)
+
+  # The field's seed is drawn now, after every check, and its tables built
+  # once for all the blocks.
+  field$record <- drawn_record(field)
+  if (is.null(field$handle)) {
+    held <- new_space(field$record)
+    on.exit(close(held))
+    field$handle <- space_handle(held)
+  }
+  layers <- if (is.null(z)) 1L else length(z)
+  out <- terra::rast(template$out, nlyrs = layers)
+  names(out) <- if (is.null(z)) "noise" else paste0("z=", z)
+  layout <- list(tables = tables, axis_of = seq_along(tables))
+  octave_count <- if (is.null(options)) 1L else options$octaves
+  rows <- block_rows(length(tables[[1]]) * layers, octave_count)
+  write_blocks(out, target, wopt, rows, function(first, n) {
+    layout$tables[[2]] <- tables[[2]][first - 1 + seq_len(n)]
+    values <- grid_values(field, layout, options)
+    dim(values) <- NULL
+    values
+  }, call)
+}
+
+#' Cut a raster template into tiles for separate processes
+#'
+#' Cuts the template of [noise_rast()] into a block of tiles, each a small
+#' list that can be sent to another process or machine as it is. There,
+#' `noise_rast(tile, ...)` makes the tile's part of the raster, with the
+#' same field arguments as the whole, and writes it to a file of its own;
+#' [terra::vrt()] joins the files into the raster that one call over the
+#' template makes, to the last bit.
+#'
+#' Each tile's cells take their centres from the whole template, so tiles
+#' join exactly whatever its extent and resolution (see the section on
+#' tiles in [noise_rast()]). The rows and the columns are shared out as
+#' evenly as possible: `k` tiles along an axis of `n` cells have
+#' `floor(n / k)` or `ceiling(n / k)` cells each.
+#'
+#' The recipe for the workers of a cluster, with mirai's daemons (or
+#' `future.apply::future_lapply()` under a multisession `future::plan()`,
+#' or [parallel::parLapply()]): each worker writes its tile to a GeoTIFF
+#' and returns the file's name.
+#'
+#' ```r
+#' tiles <- rast_tiles(template, c(4, 4))
+#' files <- file.path(folder, sprintf("tile-%02d.tif", seq_along(tiles)))
+#' mirai::daemons(4)
+#' mirai::mirai_map(seq_along(tiles), function(k) {
+#'   nimbrel2::noise_rast(tiles[[k]], 1 / 2000, "smooth", seed = 1, octaves = 6,
+#'     filename = files[k])
+#'   files[k]
+#' }, tiles = tiles, files = files)[]
+#' mirai::daemons(0)
+#' whole <- terra::vrt(files, file.path(folder, "whole.vrt"))
+#' ```
+#'
+#' The same goes for workers on other machines or under a job scheduler,
+#' through those packages' own back-ends, with a folder they all reach.
+#' `vignette("nimbrel2")` shows the recipe run.
+#'
+#' @param x The template, as [noise_rast()] takes it.
+#' @param tiles The number of tiles across (along x) and down (along y):
+#'   two whole numbers, or one for both, 1 or more and at most the number of
+#'   columns and rows.
+#' @return A list with one element per tile, running across each row of
+#'   tiles first, from the top left. Each is a `"nimbrel_rast_tile"`, a list
+#'   of `template`, the whole template's extent, size and coordinate
+#'   reference system (as WKT); `rows` and `cols`, the first and last row
+#'   and column of the tile in the template, counted from the top left; and
+#'   `index`, the tile's number.
+#' @seealso [grid_tiles()] for tiles of the package's own grids.
+#' @export
+#' @examples
+#' if (requireNamespace("terra", quietly = TRUE)) {
+#'   template <- terra::rast(xmin = 0, xmax = 3, ymin = 50, ymax = 52, resolution = 1 / 120,
+#'     crs = "EPSG:4326")
+#'   tiles <- rast_tiles(template, c(3, 2))
+#'   print(tiles[[2]])
+#'   folder <- tempfile("tiles")
+#'   dir.create(folder)
+#'   files <- file.path(folder, sprintf("tile-%d.tif", seq_along(tiles)))
+#'   for (k in seq_along(tiles)) {
+#'     noise_rast(tiles[[k]], 2, "smooth", seed = 1, octaves = 4, filename = files[k],
+#'       wopt = list(datatype = "FLT8S"))
+#'   }
+#'   whole <- terra::vrt(files, file.path(folder, "whole.vrt"))
+#'   one <- noise_rast(template, 2, "smooth", seed = 1, octaves = 4)
+#'   identical(terra::values(whole, mat = FALSE), terra::values(one, mat = FALSE))
+#' }
+rast_tiles <- function(x, tiles) {
+  call <- environment()
+  need_terra(call)
+  if (inherits(x, "nimbrel_rast_tile")) {
+    abort("{.arg x} must be the whole template, not one of its tiles.", call)
+  }
+  grid <- rast_template(x, call)$out
+  size <- dim(grid)[2:1]
+  if (!(is_whole(tiles) && length(tiles) %in% 1:2)) {
+    abort("{.arg tiles} must be 1 or 2 whole numbers: the tiles across and down.", call)
+  }
+  tiles <- rep_len(tiles, 2)
+  if (any(tiles < 1 | tiles > size)) {
+    abort(c("{.arg tiles} must be 1 or more, and at most the template's columns and rows.",
+      i = "The template has {size[1]} column{?s} and {size[2]} row{?s}."), call)
+  }
+  whole <- list(extent = as.vector(terra::ext(grid)), nrows = size[2], ncols = size[1],
+    crs = terra::crs(grid))
+  cuts <- Map(function(n, k) round(seq(0, n, length.out = k + 1)), size, tiles)
+  index <- expand.grid(col = seq_len(tiles[1]), row = seq_len(tiles[2]))
+  lapply(seq_len(nrow(index)), function(k) {
+    span <- function(cut, i) as.integer(c(cut[i] + 1, cut[i + 1]))
+    structure(list(template = whole, rows = span(cuts[[2]], index$row[k]),
+      cols = span(cuts[[1]], index$col[k]), index = k), class = "nimbrel_rast_tile")
+  })
+}
+
+#' @export
+print.nimbrel_rast_tile <- function(x, ...) {
+  cat(sprintf("<nimbrel_rast_tile %d: rows %d to %d, columns %d to %d of %d x %d cells>\n",
+    x$index, x$rows[1], x$rows[2], x$cols[1], x$cols[2], x$template$nrows,
+    x$template$ncols))
+  invisible(x)
+}
+
+need_terra <- function(call) {
+  if (!requireNamespace("terra", quietly = TRUE)) {
+    abort('This needs the terra package: install.packages("terra").', call)
+  }
+}
+
+# The template a raster is made over: `grid`, the raster whose cell
+# centres give the values; `rows` and `cols`, the rows and columns of it
+# to make; and `out`, the raster they fill, with no values. They are the
+# same raster but for a tile of rast_tiles(), which takes its centres from
+# the whole template.
+rast_template <- function(x, call) {
+  if (inherits(x, "nimbrel_rast_tile")) {
+    whole <- x$template
+    grid <- terra::rast(extent = terra::ext(whole$extent), nrows = whole$nrows,
+      ncols = whole$ncols, crs = whole$crs)
+    out <- terra::rast(tile_extent(grid, x$rows, x$cols), nrows = diff(x$rows) + 1L,
+      ncols = diff(x$cols) + 1L, crs = whole$crs)
+    return(list(grid = grid, rows = x$rows[1]:x$rows[2], cols = x$cols[1]:x$cols[2], out = out))
+  }
+  # GDAL's warnings repeat terra's errors.
+  grid <- if (inherits(x, "SpatRaster")) x else tryCatch(suppressWarnings(terra::rast(x)),
+    error = function(e) {
+      abort(c("{.arg x} must be a terra SpatRaster, or something {.fn terra::rast} takes.",
+        x = "terra says: {conditionMessage(e)}"), call)
+    })
+  if (is.na(terra::linearUnits(grid))) {
+    abort(c("{.arg x} has no coordinate reference system, so its map units are unknown.",
+      i = paste('Give it one with {.code terra::crs(x) <- "EPSG:..."},',
+        'or {.val local} for plain Cartesian coordinates.')), call)
+  }
+  grid <- terra::rast(grid, nlyrs = 1L)
+  list(grid = grid, rows = seq_len(terra::nrow(grid)), cols = seq_len(terra::ncol(grid)),
+    out = grid)
+}
+
+# The extent of a block of a raster's cells, on its cell lines; its outer
+# edges are the raster's own.
+tile_extent <- function(grid, rows, cols) {
+  e <- as.vector(terra::ext(grid))
+  res <- terra::res(grid)
+  terra::ext(
+    if (cols[1] == 1L) e[1] else e[1] + (cols[1] - 1) * res[1],
+    if (cols[2] == terra::ncol(grid)) e[2] else e[1] + cols[2] * res[1],
+    if (rows[2] == terra::nrow(grid)) e[3] else e[4] - rows[2] * res[2],
+    if (rows[1] == 1L) e[4] else e[4] - (rows[1] - 1) * res[2])
+}
+
+check_layers <- function(z, call) {
+  if (is.null(z)) return(NULL)
+  if (!(is.numeric(z) && !is.object(z) && length(z) >= 1L && all(is.finite(z)))) {
+    abort("{.arg z} must be NULL or a vector of finite numbers, one per layer.", call)
+  }
+  as.double(z)
+}
