@@ -34,9 +34,11 @@
 #'
 #' Everything is computed natively, a block of cells at a time on
 #' [noise_threads()] threads, so the call needs little memory beyond its
-#' result. The heightmap and the normals are fixed to the last bit like the
-#' noise; `slope` and `aspect` are angles from the C library's `atan()` and
-#' `atan2()`, whose last bits may differ between platforms.
+#' result, and everything is fixed to the last bit like the noise, on every
+#' platform: `slope` and `aspect` come from the package's own arctangents
+#' (within about one unit in the last place of the true angle), not from
+#' the C library's `atan()` and `atan2()`, whose last bits differ between
+#' platforms.
 #'
 #' \if{html}{\figure{hillshade.png}{options: width="300" alt="A hillshaded noise terrain"}}
 #'

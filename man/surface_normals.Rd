@@ -100,9 +100,11 @@ them to \code{terra::shade()}.
 
 Everything is computed natively, a block of cells at a time on
 \code{\link[=noise_threads]{noise_threads()}} threads, so the call needs little memory beyond its
-result. The heightmap and the normals are fixed to the last bit like the
-noise; \code{slope} and \code{aspect} are angles from the C library's \code{atan()} and
-\code{atan2()}, whose last bits may differ between platforms.
+result, and everything is fixed to the last bit like the noise, on every
+platform: \code{slope} and \code{aspect} come from the package's own arctangents
+(within about one unit in the last place of the true angle), not from
+the C library's \code{atan()} and \code{atan2()}, whose last bits differ between
+platforms.
 
 \if{html}{\figure{hillshade.png}{options: width="300" alt="A hillshaded noise terrain"}}
 }

@@ -1,8 +1,9 @@
-# tools/libm_shim.sh runs this twice, once with the C library's sine and
-# cosine moved by its shim:
+# tools/libm_shim.sh runs this twice, once with the C library's sine,
+# cosine and arctangents moved by its shim:
 #
 #   Rscript tools/libm_shim.R values FILE     saves R's own values of sin(),
-#     cos(), sinpi() and cospi(), and seamless grids of every shape, to FILE
+#     cos(), sinpi(), cospi(), atan() and atan2(), and seamless grids of
+#     every shape and surface normals, to FILE
 #   Rscript tools/libm_shim.R compare PLAIN SHIFTED     compares the two runs
 #
 # and compare prints "libm shim: N passed, M failed".
@@ -11,12 +12,14 @@ args <- commandArgs(trailingOnly = TRUE)
 if (args[1] == "values") {
   library(nimbrel2)
   saveRDS(list(
-    libm = c(sin = sin(1), cos = cos(1), sinpi = sinpi(0.3), cospi = cospi(0.3)),
+    libm = c(sin = sin(1), cos = cos(1), sinpi = sinpi(0.3), cospi = cospi(0.3),
+      atan = atan(0.3), atan2 = atan2(0.3, -2)),
     seamless = list(
       tile = noise_tileable(c(24, 18), seed = 1),
       tile_smooth = noise_tileable(c(7, 12), 0.4, "smooth", seed = 2, octaves = 3),
       loop_row = noise_loop(9, frames = 12, radius = 2, seed = 3),
-      loop_image = noise_loop(c(5, 4), frames = 7, type = "smooth", seed = 4, octaves = 2)
+      loop_image = noise_loop(c(5, 4), frames = 7, type = "smooth", seed = 4, octaves = 2),
+      normals = surface_normals(c(30, 20), 0.05, "smooth", seed = 5, octaves = 3)
     )
   ), args[2])
   quit(save = "no")

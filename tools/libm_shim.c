@@ -1,12 +1,13 @@
-/* Preloaded into R by tools/libm_shim.sh: the C library's sine and cosine
- * with every result moved one ulp up, so that any value computed from them
- * changes.  sinpi and cospi, which not every C library has, fall back on
- * sin and cos of pi x. */
+/* Preloaded into R by tools/libm_shim.sh: the C library's sine, cosine
+ * and arctangents with every result moved one ulp up, so that any value
+ * computed from them changes.  sinpi and cospi, which not every C library
+ * has, fall back on sin and cos of pi x. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <math.h>
 
 typedef double (*unary)(double);
+typedef double (*binary)(double, double);
 typedef void (*pair)(double, double *, double *);
 
 static double up(double x) { return nextafter(x, INFINITY); }
@@ -32,3 +33,7 @@ void sincos(double x, double *s, double *c) {
     *s = up(*s);
     *c = up(*c);
 }
+
+double atan(double x) { return up(real("atan")(x)); }
+
+double atan2(double y, double x) { return up(((binary)dlsym(RTLD_NEXT, "atan2"))(y, x)); }

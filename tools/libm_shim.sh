@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The seamless grids take nothing from the C library's sine and cosine:
-# with a shim preloaded into R that moves every result of sin, cos, sincos,
-# sinpi and cospi one ulp (tools/libm_shim.c), R's own sin(), cos(),
-# sinpi() and cospi() change, and noise_tileable() and noise_loop() give
-# identical results.
+# The seamless grids and surface normals take nothing from the C library's
+# sine, cosine and arctangents: with a shim preloaded into R that moves
+# every result of sin, cos, sincos, sinpi, cospi, atan and atan2 one ulp
+# (tools/libm_shim.c), R's own sin(), cos(), sinpi(), cospi(), atan() and
+# atan2() change, and noise_tileable(), noise_loop() and surface_normals()
+# give identical results.
 #
 #   bash tools/libm_shim.sh
 #

@@ -4,6 +4,7 @@
  * nimbrel_fast.h   the fast variant's evaluators (noise2, noise3_*, noise4_*)
  * nimbrel_smooth.h the smooth variant's evaluators (noiseS2, noiseS3_*, noiseS4_*)
  * nimbrel_turns.h  sine and cosine of whole fractions of a turn
+ * nimbrel_angles.h arctangents with the same bits on every platform
  */
 #ifndef NIMBREL_H
 #define NIMBREL_H
@@ -12,5 +13,6 @@
 #include "nimbrel_fast.h"
 #include "nimbrel_smooth.h"
 #include "nimbrel_turns.h"
+#include "nimbrel_angles.h"
 
 #endif

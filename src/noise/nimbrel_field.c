@@ -2,6 +2,7 @@
 /* nimbrel_field.c - a field of points, evaluated a range at a time */
 #include <math.h>
 
+#include "nimbrel_angles.h"
 #include "nimbrel_field.h"
 
 /* Points are evaluated in blocks this long: the coordinates and values of
@@ -272,8 +273,8 @@ static void surface_block(const NimbrelField *f, const NimbrelField *g, size_t i
         double hx = dx[j] * factor, hy = dy[j] * factor;
         double run = hx * hx + hy * hy;
         double s = sqrt(run + 1.0);
-        double slope = atan(sqrt(run));
-        double aspect = atan2(-hx, -hy);
+        double slope = nimbrel_atan(sqrt(run));
+        double aspect = nimbrel_atan2(-hx, -hy);
         /* Adding +0.0 turns an aspect of -0.0 into 0.0. */
         aspect = aspect < 0.0 ? aspect + 6.283185307179586 : aspect + 0.0;
         if (slope == 0.0) aspect = 1.5707963267948966;

@@ -149,7 +149,8 @@ void nimbrel_field_warp(const NimbrelField *f, const NimbrelWarp *w, size_t star
  *   aspect = atan2(-hx, -hy), plus 2 pi where negative, so in [0, 2 pi),
  *            and pi / 2 where slope is 0
  *
- * (atan and atan2 are the C library's).  For the grid's points start ..
+ * (atan and atan2 are nimbrel_atan and nimbrel_atan2, the same bits on
+ * every platform).  For the grid's points start ..
  * start + count - 1, out[0] gets the value, out[4] the slope and out[5]
  * the aspect, each at the point's index; out[1], out[2] and out[3] get the
  * normal's components in the layout of a heightmap transposed with a

@@ -1,0 +1,94 @@
+#include "fp_strict.h"
+/* nimbrel_angles.c - arctangents with the same bits on every platform */
+#include <math.h>
+
+#include "nimbrel_angles.h"
+
+/* Q(z) ~ (x - atan(x)) / x^3 with z = x * x, for |x| < 7/16: coefficient
+ * k multiplies z^k (the first is 1/3; the fit's error is below 4e-18). */
+static const double atanQ[12] = {
+    0x1.5555555555555p-2,  -0x1.99999999998c5p-3, 0x1.2492492485503p-3,
+    -0x1.c71c71bd2b8bcp-4, 0x1.745d154c84f7ap-4,  -0x1.3b1375ce5bdc6p-4,
+    0x1.110c9ce7b0572p-4,  -0x1.e170800a46210p-5, 0x1.ab59b417b2d3fp-5,
+    -0x1.7001816fd063fp-5, 0x1.0f62bba6a2558p-5,  -0x1.e4167464d3de8p-7,
+};
+
+/* atan(1/2), atan(1), atan(3/2) and pi/2, each as the double nearest to
+ * it (hi) and the double nearest to the rest (lo). */
+static const double atanHi[4] = {
+    0x1.dac670561bb4fp-2, 0x1.921fb54442d18p-1, 0x1.f730bd281f69bp-1, 0x1.921fb54442d18p+0,
+};
+static const double atanLo[4] = {
+    0x1.a2b7f222f65e2p-56, 0x1.1a62633145c07p-55, 0x1.007887af0cbbdp-56, 0x1.1a62633145c07p-54,
+};
+
+/* pi as the double nearest to it and the double nearest to the rest. */
+static const double piHi = 0x1.921fb54442d18p+1, piLo = 0x1.1a62633145c07p-53;
+
+/* atan(a + c) for a >= 0 and a tail c far below a's last place. */
+static double atanTail(double a, double c) {
+    double x;
+    int base;
+    if (a < 0.4375) {
+        base = -1;
+        x = a;
+    } else if (a < 0.6875) {
+        base = 0;
+        x = (2.0 * a - 1.0) / (2.0 + a);
+    } else if (a < 1.1875) {
+        base = 1;
+        x = (a - 1.0) / (a + 1.0);
+    } else if (a < 2.4375) {
+        base = 2;
+        x = (a - 1.5) / (1.0 + 1.5 * a);
+    } else {
+        base = 3;
+        x = -1.0 / a;
+    }
+    double z = x * x;
+    double q = atanQ[11];
+    for (int k = 10; k >= 0; k--) q = q * z + atanQ[k];
+    double s = z * q;
+    /* The tail moves the angle by c / (1 + a^2), which the caller gives
+     * as c: it is added to the smallest part. */
+    if (base < 0) return x - (x * s - c);
+    return atanHi[base] - ((x * s - (atanLo[base] + c)) - x);
+}
+
+/* Veltkamp's split of v into a head of 26 bits and the rest, both exact. */
+static void split(double v, double *head, double *rest) {
+    double big = 134217729.0 * v;
+    *head = big - (big - v);
+    *rest = v - *head;
+}
+
+double nimbrel_atan(double t) {
+    if (isnan(t)) return t + t;
+    double r = atanTail(fabs(t), 0.0);
+    return signbit(t) ? -r : r;
+}
+
+double nimbrel_atan2(double y, double x) {
+    if (isnan(x) || isnan(y)) return x + y;
+    double ax = fabs(x), ay = fabs(y), z;
+    if (ay == 0.0) {
+        z = signbit(x) ? piHi + piLo : 0.0;
+    } else if (ax == 0.0) {
+        z = atanHi[3] + atanLo[3];
+    } else {
+        /* The quotient's rounding error, from its exact remainder
+         * ay - t * ax (Dekker's product), carried into the angle. */
+        double t = ay / ax, c = 0.0;
+        if (isfinite(t) && t != 0.0) {
+            double th, tl, xh, xl;
+            split(t, &th, &tl);
+            split(ax, &xh, &xl);
+            double p = t * ax;
+            double e = ((th * xh - p) + th * xl + tl * xh) + tl * xl;
+            c = (((ay - p) - e) / ax) / (1.0 + t * t);
+        }
+        z = atanTail(t, c);
+        if (signbit(x)) z = piHi - (z - piLo);
+    }
+    return signbit(y) ? -z : z;
+}

@@ -1,0 +1,97 @@
+// The package's arctangents: within their stated bounds of a reference in
+// extended precision, the C standard's signs of zero and limits, and the
+// same bits on every platform.
+//
+// The reference is long double: 64-bit significands on x86-64, 113-bit on
+// arm64.  Where it is no wider than double, as under valgrind, the points
+// are only run, for the memory checks.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+#include "check.h"
+#include "sample_points.h"
+
+namespace {
+
+bool wide_long_double() {
+    volatile long double one = 1.0L, tiny = std::numeric_limits<long double>::epsilon();
+    return std::numeric_limits<long double>::digits > 53 && one + tiny != one;
+}
+
+// The error of v in units of the last place of the true value ref.
+double ulps(double v, long double ref) {
+    int e;
+    std::frexp((double)ref, &e);
+    long double unit = std::ldexp(1.0L, e - 53);
+    if (ref == 0) unit = std::numeric_limits<double>::denorm_min();
+    return (double)(std::fabs((long double)v - ref) / unit);
+}
+
+// A double spread over many magnitudes, or next to the ranges' ends.
+double spread(sample::Random &r) {
+    static const double ends[] = {0.4375, 0.6875, 1.1875, 2.4375, 1.0, 0.0};
+    uint64_t pick = r.next() % 4;
+    if (pick == 0) return ends[r.next() % 6] * (1.0 + (r.unit() - 0.5) * 1e-9);
+    if (pick == 1) return r.unit() * 4.0;
+    return std::ldexp(r.unit(), (int)(r.next() % 120) - 60);
+}
+
+}  // namespace
+
+TEST(angles_within_their_bounds_of_the_reference) {
+    bool compare = wide_long_double();
+    if (!compare) std::printf("  long double is no wider than double here: angles run, not compared\n");
+    sample::Random r{20261217};
+    double worst_atan = 0.0, worst_atan2 = 0.0;
+    int n = sample::points_per_function() / 2;
+    for (int i = 0; i < n; i++) {
+        double t = r.next() & 1 ? -spread(r) : spread(r);
+        double v = nimbrel_atan(t);
+        if (compare) worst_atan = std::fmax(worst_atan, ulps(v, std::atan((long double)t)));
+        double y = r.next() & 1 ? -spread(r) : spread(r), x = r.next() & 1 ? -spread(r) : spread(r);
+        double w = nimbrel_atan2(y, x);
+        if (compare) {
+            worst_atan2 = std::fmax(worst_atan2, ulps(w, std::atan2((long double)y, (long double)x)));
+        }
+    }
+    if (compare) {
+        std::printf("  worst errors: atan %.3f ulp, atan2 %.3f ulp\n", worst_atan, worst_atan2);
+        CHECK(worst_atan < 1.0);
+        CHECK(worst_atan2 < 1.25);
+    }
+}
+
+TEST(angles_signs_of_zero_limits_and_fixed_bits) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const double pi = 3.141592653589793, half = 1.5707963267948966;
+    CHECK_BITS(nimbrel_atan(0.0), 0.0);
+    CHECK_BITS(nimbrel_atan(-0.0), -0.0);
+    CHECK_BITS(nimbrel_atan(inf), half);
+    CHECK_BITS(nimbrel_atan(-inf), -half);
+    CHECK(std::isnan(nimbrel_atan(nan)));
+    CHECK_BITS(nimbrel_atan(1.0), 0.7853981633974483);
+    CHECK_BITS(nimbrel_atan2(0.0, 1.0), 0.0);
+    CHECK_BITS(nimbrel_atan2(-0.0, 1.0), -0.0);
+    CHECK_BITS(nimbrel_atan2(0.0, 0.0), 0.0);
+    CHECK_BITS(nimbrel_atan2(-0.0, 0.0), -0.0);
+    CHECK_BITS(nimbrel_atan2(0.0, -1.0), pi);
+    CHECK_BITS(nimbrel_atan2(-0.0, -0.0), -pi);
+    CHECK_BITS(nimbrel_atan2(2.0, 0.0), half);
+    CHECK_BITS(nimbrel_atan2(-2.0, -0.0), -half);
+    CHECK_BITS(nimbrel_atan2(1.0, inf), 0.0);
+    CHECK_BITS(nimbrel_atan2(-1.0, -inf), -pi);
+    CHECK_BITS(nimbrel_atan2(inf, 3.0), half);
+    CHECK(std::isnan(nimbrel_atan2(nan, 1.0)) && std::isnan(nimbrel_atan2(1.0, nan)));
+    CHECK(std::isnan(nimbrel_atan2(inf, inf)));
+    // Fixed bits, here as under QEMU's arm64 (each within 0.71 ulp of the
+    // true value).
+    CHECK_BITS(nimbrel_atan(0.3), 0x1.2a73a661eaf06p-2);
+    CHECK_BITS(nimbrel_atan(0.5), 0x1.dac670561bb4fp-2);
+    CHECK_BITS(nimbrel_atan(0.9), 0x1.77338a80603bep-1);
+    CHECK_BITS(nimbrel_atan(2.0), 0x1.1b6e192ebbe44p+0);
+    CHECK_BITS(nimbrel_atan(1e10), 0x1.921fb543d4de0p+0);
+    CHECK_BITS(nimbrel_atan2(-0.7, -3.25), -0x1.76f82e7ba8969p+1);
+    CHECK_BITS(nimbrel_atan2(5.5, -0.125), 0x1.97f0e7ffee5a5p+0);
+}
