@@ -25,34 +25,53 @@ static const double atanLo[4] = {
 /* pi as the double nearest to it and the double nearest to the rest. */
 static const double piHi = 0x1.921fb54442d18p+1, piLo = 0x1.1a62633145c07p-53;
 
-/* atan(a + c) for a >= 0 and a tail c far below a's last place. */
+/* Q(z) by Estrin's scheme: pairs of terms first, then pairs of pairs, so
+ * that the products do not wait for one another as in Horner's. */
+static double estrin(double z) {
+    const double *a = atanQ;
+    double z2 = z * z, z4 = z2 * z2;
+    double p01 = a[0] + a[1] * z, p23 = a[2] + a[3] * z, p45 = a[4] + a[5] * z,
+           p67 = a[6] + a[7] * z, p89 = a[8] + a[9] * z, p1011 = a[10] + a[11] * z;
+    double q03 = p01 + z2 * p23, q47 = p45 + z2 * p67, q811 = p89 + z2 * p1011;
+    return q03 + z4 * (q47 + z4 * q811);
+}
+
+/* atan(a + c) for a >= 0 and a tail c far below a's last place.  The
+ * range of a picks the reduced argument x = num / den and its base angle
+ * hi + lo (0 for the first range, where x = a / 1 = a), with no branch
+ * the processor has to guess. */
 static double atanTail(double a, double c) {
-    double x;
-    int base;
-    if (a < 0.4375) {
-        base = -1;
-        x = a;
-    } else if (a < 0.6875) {
-        base = 0;
-        x = (2.0 * a - 1.0) / (2.0 + a);
-    } else if (a < 1.1875) {
-        base = 1;
-        x = (a - 1.0) / (a + 1.0);
-    } else if (a < 2.4375) {
-        base = 2;
-        x = (a - 1.5) / (1.0 + 1.5 * a);
-    } else {
-        base = 3;
-        x = -1.0 / a;
+    double num = a, den = 1.0, hi = 0.0, lo = 0.0;
+    if (a >= 0.4375) {
+        num = 2.0 * a - 1.0;
+        den = 2.0 + a;
+        hi = atanHi[0];
+        lo = atanLo[0];
     }
+    if (a >= 0.6875) {
+        num = a - 1.0;
+        den = a + 1.0;
+        hi = atanHi[1];
+        lo = atanLo[1];
+    }
+    if (a >= 1.1875) {
+        num = a - 1.5;
+        den = 1.0 + 1.5 * a;
+        hi = atanHi[2];
+        lo = atanLo[2];
+    }
+    if (a >= 2.4375) {
+        num = -1.0;
+        den = a;
+        hi = atanHi[3];
+        lo = atanLo[3];
+    }
+    double x = num / den;
     double z = x * x;
-    double q = atanQ[11];
-    for (int k = 10; k >= 0; k--) q = q * z + atanQ[k];
-    double s = z * q;
+    double q = estrin(z);
     /* The tail moves the angle by c / (1 + a^2), which the caller gives
      * as c: it is added to the smallest part. */
-    if (base < 0) return x - (x * s - c);
-    return atanHi[base] - ((x * s - (atanLo[base] + c)) - x);
+    return hi - ((x * (z * q) - (lo + c)) - x);
 }
 
 /* Veltkamp's split of v into a head of 26 bits and the rest, both exact. */

@@ -17,15 +17,16 @@
  * Method, in IEEE double operations in the order written (no fused
  * multiply-add, no extended precision):
  *
- *   atan(t), for a = |t|: a in [0, 7/16) is used as it is, x = a; above,
- *   x = (2a - 1) / (2 + a) measured from atan(1/2) for a < 11/16,
+ *   atan(t), for a = |t|: a in [0, 7/16) is used as it is, x = a / 1;
+ *   above, x = (2a - 1) / (2 + a) measured from atan(1/2) for a < 11/16,
  *   (a - 1) / (a + 1) from atan(1) for a < 19/16, (a - 1.5) / (1 + 1.5a)
  *   from atan(3/2) for a < 39/16, and -1 / a from pi/2 beyond, so that
  *   |x| < 7/16.  Then with z = x * x and Q(z) a polynomial of degree 11
- *   in Horner form, fitted to (x - atan(x)) / x^3 on [0, (7/16)^2],
- *   atan(a) = x - x * (z * Q) for the first range, and
- *   base_hi - ((x * (z * Q) - base_lo) - x) with the base angle held as
- *   two doubles for the others; the sign of t is then put back.
+ *   fitted to (x - atan(x)) / x^3 on [0, (7/16)^2], summed by Estrin's
+ *   scheme (nimbrel_angles.c gives the order),
+ *   atan(a) = base_hi - ((x * (z * Q) - base_lo) - x), the base angle
+ *   held as two doubles (both 0 in the first range); the sign of t is
+ *   then put back.
  *   atan2(y, x) = atan(t) for t = |y| / |x| rounded, with the rounding's
  *   error (from the exact remainder |y| - t |x|, by Dekker's product)
  *   divided by 1 + t^2 added to the smallest part of the sum above; or
