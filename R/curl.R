@@ -85,12 +85,11 @@ curl_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves
                       continuous = FALSE, space = NULL) {
   call <- environment()
   request <- grid_request(dim, 2:3, frequency, origin, call)
-  field <- grid_field(request$axes, type, seed, continuous, space, call)
-  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
   shift <- if (request$axes == 3L) largest_offset(3L) else 0
-  check_reach((request$reach + shift) * largest_scale(options), field$record$type, request$axes,
-    "`frequency`, `origin`, `octaves` or `lacunarity`", call)
-  values <- grid_values(field, request$layout, options, "curl", list(shifts = curl_shifts()))
+  spec <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
+    call, shift)
+  values <- grid_values(spec$field, request$layout, spec$options, "curl",
+    list(shifts = curl_shifts()))
   tile_marked(values, request)
 }
 

@@ -38,13 +38,11 @@ noise_frame <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octav
                         continuous = FALSE, space = NULL) {
   call <- environment()
   request <- grid_request(dim, 2:4, frequency, origin, call)
-  field <- grid_field(request$axes, type, seed, continuous, space, call)
-  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
-  check_reach(request$reach * largest_scale(options), field$record$type, request$axes,
-    "`frequency`, `origin`, `octaves` or `lacunarity`", call)
+  spec <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
+    call)
   axes <- .Call(`_nimbrel2_grid_axes_`, request$layout)
   names(axes) <- c("x", "y", "z", "w")[seq_len(request$axes)]
   frame <- expand.grid(axes, KEEP.OUT.ATTRS = FALSE)
-  frame$value <- as.vector(grid_values(field, request$layout, options))
+  frame$value <- as.vector(grid_values(spec$field, request$layout, spec$options))
   frame
 }

@@ -95,9 +95,7 @@ gradient_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, oct
                           continuous = FALSE, space = NULL) {
   call <- environment()
   request <- grid_request(dim, 2:4, frequency, origin, call)
-  field <- grid_field(request$axes, type, seed, continuous, space, call)
-  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
-  check_reach(request$reach * largest_scale(options), field$record$type, request$axes,
-    "`frequency`, `origin`, `octaves` or `lacunarity`", call)
-  tile_marked(grid_values(field, request$layout, options, "gradient"), request)
+  spec <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
+    call)
+  tile_marked(grid_values(spec$field, request$layout, spec$options, "gradient"), request)
 }

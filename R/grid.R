@@ -151,6 +151,19 @@ grid_reach <- function(dim, frequency, origin) {
   max(abs((first + 0.25) * frequency), abs(((first + (dim - 1)) + 0.25) * frequency))
 }
 
+# The field and fractal options of a grid function's call (see grid_field()
+# and fractal_options()), checked, and the grid's reach, widened by `shift`
+# and scaled by the largest octave's lacunarity, checked against the range
+# the field's noise evaluates.
+grid_fractal <- function(request, type, seed, continuous, space, octaves, lacunarity, gain,
+                         fractal, call, shift = 0) {
+  field <- grid_field(request$axes, type, seed, continuous, space, call)
+  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
+  check_reach((request$reach + shift) * largest_scale(options), field$record$type, request$axes,
+    "`frequency`, `origin`, `octaves` or `lacunarity`", call)
+  list(field = field, options = options)
+}
+
 # A grid made for a tile, marked with the tile's place; a list of grids
 # (the arrays of gradient_grid(), say) each marked.
 tile_marked <- function(values, request) {

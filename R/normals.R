@@ -75,10 +75,8 @@ surface_normals <- function(dim, frequency = 0.03, type = "fast", seed = NULL, o
   if (any(request$layout$dim == 0L)) abort("{.arg dim} must be at least 1 along each axis.", call)
   if (missing(zscale)) zscale <- request$layout$frequency
   zscale <- check_positive(zscale, "zscale", call)
-  field <- grid_field(request$axes, type, seed, continuous, space, call)
-  options <- fractal_options(octaves, lacunarity, gain, fractal, call)
-  check_reach(request$reach * largest_scale(options), field$record$type, request$axes,
-    "`frequency`, `origin`, `octaves` or `lacunarity`", call)
+  spec <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
+    call)
   params <- list(factor = request$layout$frequency / zscale)
-  grid_values(field, request$layout, options, "normals", params)
+  grid_values(spec$field, request$layout, spec$options, "normals", params)
 }
