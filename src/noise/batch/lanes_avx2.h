@@ -32,9 +32,7 @@ static inline D operator*(D a, D b) { return _mm256_mul_pd(a.v, b.v); }
 // Ordered comparisons: false for NaN, as in C.
 static inline M operator<(D a, D b) { return M{_mm256_cmp_pd(a.v, b.v, _CMP_LT_OQ)}; }
 static inline M operator>(D a, D b) { return M{_mm256_cmp_pd(a.v, b.v, _CMP_GT_OQ)}; }
-static inline M operator<=(D a, D b) { return M{_mm256_cmp_pd(a.v, b.v, _CMP_LE_OQ)}; }
 static inline M operator>=(D a, D b) { return M{_mm256_cmp_pd(a.v, b.v, _CMP_GE_OQ)}; }
-static inline M operator==(D a, D b) { return M{_mm256_cmp_pd(a.v, b.v, _CMP_EQ_OQ)}; }
 static inline M operator&(M a, M b) { return M{_mm256_and_pd(a.v, b.v)}; }
 static inline M operator|(M a, M b) { return M{_mm256_or_pd(a.v, b.v)}; }
 static inline M operator~(M a) {
@@ -49,12 +47,9 @@ static inline I operator^(I a, I b) { return _mm_xor_si128(a.v, b.v); }
 static inline I operator<<(I a, int n) { return _mm_sll_epi32(a.v, _mm_cvtsi32_si128(n)); }
 static inline I operator>>(I a, int n) { return _mm_sra_epi32(a.v, _mm_cvtsi32_si128(n)); }
 static inline MI operator>(I a, I b) { return MI{_mm_cmpgt_epi32(a.v, b.v)}; }
-static inline MI operator<(I a, I b) { return MI{_mm_cmplt_epi32(a.v, b.v)}; }
 
 static inline D loadu(const double *p) { return _mm256_loadu_pd(p); }
 static inline void storeu(double *p, D v) { _mm256_storeu_pd(p, v.v); }
-static inline I loadu_i(const int32_t *p) { return _mm_loadu_si128((const __m128i *)p); }
-static inline D lane_index() { return _mm256_setr_pd(0.0, 1.0, 2.0, 3.0); }
 
 static inline M fits(D v) { return (v >= D(-2147483648.0)) & (v < D(2147483648.0)); }
 static inline I to_i(D v) { return _mm256_cvttpd_epi32(v.v); }
@@ -82,14 +77,6 @@ static inline I perm_at(const int16_t *perm, I i) {
     return _mm_setr_epi32(perm[_mm_extract_epi32(i.v, 0)], perm[_mm_extract_epi32(i.v, 1)],
                           perm[_mm_extract_epi32(i.v, 2)], perm[_mm_extract_epi32(i.v, 3)]);
 }
-static inline void grad2_at(const Grad2 *g, I s, D &x, D &y) {
-    __m256d ac = _mm256_set_m128d(_mm_loadu_pd(&g[_mm_extract_epi32(s.v, 2)].x),
-                                  _mm_loadu_pd(&g[_mm_extract_epi32(s.v, 0)].x));
-    __m256d bd = _mm256_set_m128d(_mm_loadu_pd(&g[_mm_extract_epi32(s.v, 3)].x),
-                                  _mm_loadu_pd(&g[_mm_extract_epi32(s.v, 1)].x));
-    x = _mm256_unpacklo_pd(ac, bd);
-    y = _mm256_unpackhi_pd(ac, bd);
-}
 // The 2D gradient of each lane's slot perm[hx] ^ hy, the slot found and
 // its gradient read lane by lane in one go.
 static inline void slot_grad2(const int16_t *perm, const Grad2 *g, I hx, I hy, D &x, D &y) {
@@ -110,18 +97,6 @@ static inline void grad3_at(const Grad3 *g, I s, D &x, D &y, D &z) {
     x = _mm256_unpacklo_pd(ac, bd);
     y = _mm256_unpackhi_pd(ac, bd);
     z = _mm256_setr_pd(g0->z, g1->z, g2->z, g3->z);
-}
-static inline void grad4_at(const Grad4 *g, I s, D &x, D &y, D &z, D &w) {
-    __m256d r0 = _mm256_loadu_pd(&g[_mm_extract_epi32(s.v, 0)].x);
-    __m256d r1 = _mm256_loadu_pd(&g[_mm_extract_epi32(s.v, 1)].x);
-    __m256d r2 = _mm256_loadu_pd(&g[_mm_extract_epi32(s.v, 2)].x);
-    __m256d r3 = _mm256_loadu_pd(&g[_mm_extract_epi32(s.v, 3)].x);
-    __m256d xz01 = _mm256_unpacklo_pd(r0, r1), yw01 = _mm256_unpackhi_pd(r0, r1);
-    __m256d xz23 = _mm256_unpacklo_pd(r2, r3), yw23 = _mm256_unpackhi_pd(r2, r3);
-    x = _mm256_permute2f128_pd(xz01, xz23, 0x20);
-    z = _mm256_permute2f128_pd(xz01, xz23, 0x31);
-    y = _mm256_permute2f128_pd(yw01, yw23, 0x20);
-    w = _mm256_permute2f128_pd(yw01, yw23, 0x31);
 }
 static inline D table_d(const double *t, I i) {
     return _mm256_setr_pd(t[_mm_extract_epi32(i.v, 0)], t[_mm_extract_epi32(i.v, 1)],

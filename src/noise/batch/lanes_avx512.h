@@ -2,8 +2,9 @@
 // of types and functions every target defines).
 //
 // Masks are the processor's mask registers, one bit per lane, for doubles
-// and integers alike.  Table reads are hardware gathers, faster here than
-// eight scalar loads.
+// and integers alike.  Tables are read lane by lane: on the processors
+// measured, eight scalar loads (or 16-byte loads of pairs) beat a hardware
+// gather.
 
 constexpr int W = 8;
 
@@ -30,9 +31,7 @@ static inline D operator*(D a, D b) { return _mm512_mul_pd(a.v, b.v); }
 // Ordered comparisons: false for NaN, as in C.
 static inline M operator<(D a, D b) { return M{_mm512_cmp_pd_mask(a.v, b.v, _CMP_LT_OQ)}; }
 static inline M operator>(D a, D b) { return M{_mm512_cmp_pd_mask(a.v, b.v, _CMP_GT_OQ)}; }
-static inline M operator<=(D a, D b) { return M{_mm512_cmp_pd_mask(a.v, b.v, _CMP_LE_OQ)}; }
 static inline M operator>=(D a, D b) { return M{_mm512_cmp_pd_mask(a.v, b.v, _CMP_GE_OQ)}; }
-static inline M operator==(D a, D b) { return M{_mm512_cmp_pd_mask(a.v, b.v, _CMP_EQ_OQ)}; }
 static inline M operator&(M a, M b) { return M{(__mmask8)(a.v & b.v)}; }
 static inline M operator|(M a, M b) { return M{(__mmask8)(a.v | b.v)}; }
 static inline M operator~(M a) { return M{(__mmask8)~a.v}; }
@@ -45,18 +44,15 @@ static inline I operator^(I a, I b) { return _mm256_xor_si256(a.v, b.v); }
 static inline I operator<<(I a, int n) { return _mm256_sll_epi32(a.v, _mm_cvtsi32_si128(n)); }
 static inline I operator>>(I a, int n) { return _mm256_sra_epi32(a.v, _mm_cvtsi32_si128(n)); }
 static inline MI operator>(I a, I b) { return M{_mm256_cmpgt_epi32_mask(a.v, b.v)}; }
-static inline MI operator<(I a, I b) { return M{_mm256_cmplt_epi32_mask(a.v, b.v)}; }
 
 static inline D loadu(const double *p) { return _mm512_loadu_pd(p); }
 static inline void storeu(double *p, D v) { _mm512_storeu_pd(p, v.v); }
-static inline I loadu_i(const int32_t *p) { return _mm256_loadu_si256((const __m256i *)p); }
-static inline D lane_index() { return _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0); }
 
 static inline M fits(D v) { return (v >= D(-2147483648.0)) & (v < D(2147483648.0)); }
 static inline I to_i(D v) { return _mm512_maskz_cvttpd_epi32(0xff, v.v); }
 static inline D to_d(I v) { return _mm512_maskz_cvtepi32_pd(0xff, v.v); }
 // Adding +0.0 turns the floor -0.0 of -0.0 into +0.0, the double of the
-// integer floor.  (Here, in the conversions and in the gathers, the masked
+// integer floor.  (Here, in the conversions and in the unpacks, the masked
 // forms of the intrinsics spare gcc's header an uninitialised operand.)
 static inline D dfloor(D v) {
     __m512d f = _mm512_maskz_roundscale_pd(0xff, v.v, _MM_FROUND_TO_NEG_INF);
@@ -69,40 +65,50 @@ static inline D keep(M m, D v) { return _mm512_maskz_mov_pd(m.v, v.v); }
 static inline D dabs(D v) { return _mm512_abs_pd(v.v); }
 static inline MI imask(M m) { return m; }
 
-// perm[i] from the aligned pair of entries that holds it, so the gather
-// never reads past the table's end.
+// The lanes of i in memory, to read tables with, lane by lane.
+struct Lanes {
+    alignas(32) int32_t at[8];
+    explicit Lanes(I i) { _mm256_store_si256((__m256i *)at, i.v); }
+};
+
 static inline I perm_at(const int16_t *perm, I i) {
-    __m256i pair = _mm256_i32gather_epi32((const int *)perm, _mm256_srli_epi32(i.v, 1), 4);
-    __m256i shift = _mm256_slli_epi32(_mm256_and_si256(i.v, _mm256_set1_epi32(1)), 4);
-    return _mm256_and_si256(_mm256_srlv_epi32(pair, shift), _mm256_set1_epi32(0xffff));
+    Lanes k(i);
+    return _mm256_setr_epi32(perm[k.at[0]], perm[k.at[1]], perm[k.at[2]], perm[k.at[3]],
+                             perm[k.at[4]], perm[k.at[5]], perm[k.at[6]], perm[k.at[7]]);
 }
-static inline __m512d gather(const double *base, __m256i at) {
-    return _mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xff, at, base, 8);
-}
-static inline void grad2_at(const Grad2 *g, I s, D &x, D &y) {
-    __m256i at = _mm256_slli_epi32(s.v, 1);
-    x = gather(&g->x, at);
-    y = gather(&g->y, at);
+// The pairs (x, y) at base + stride * k for the lanes k, each pair read as
+// one load, then unpacked.
+static inline void pairs_at(const double *base, const Lanes &k, int stride, D &x, D &y) {
+    const int32_t *at = k.at;
+    __m512d even = _mm512_castpd128_pd512(_mm_loadu_pd(base + stride * at[0]));
+    __m512d odd = _mm512_castpd128_pd512(_mm_loadu_pd(base + stride * at[1]));
+    even = _mm512_insertf64x2(even, _mm_loadu_pd(base + stride * at[2]), 1);
+    odd = _mm512_insertf64x2(odd, _mm_loadu_pd(base + stride * at[3]), 1);
+    even = _mm512_insertf64x2(even, _mm_loadu_pd(base + stride * at[4]), 2);
+    odd = _mm512_insertf64x2(odd, _mm_loadu_pd(base + stride * at[5]), 2);
+    even = _mm512_insertf64x2(even, _mm_loadu_pd(base + stride * at[6]), 3);
+    odd = _mm512_insertf64x2(odd, _mm_loadu_pd(base + stride * at[7]), 3);
+    x = _mm512_maskz_unpacklo_pd(0xff, even, odd);
+    y = _mm512_maskz_unpackhi_pd(0xff, even, odd);
 }
 static inline void slot_grad2(const int16_t *perm, const Grad2 *g, I hx, I hy, D &x, D &y) {
-    grad2_at(g, perm_at(perm, hx) ^ hy, x, y);
+    pairs_at(&g->x, Lanes(perm_at(perm, hx) ^ hy), 2, x, y);
+}
+static inline D table_d(const double *t, I i) {
+    Lanes k(i);
+    return _mm512_setr_pd(t[k.at[0]], t[k.at[1]], t[k.at[2]], t[k.at[3]], t[k.at[4]], t[k.at[5]],
+                          t[k.at[6]], t[k.at[7]]);
 }
 static inline void grad3_at(const Grad3 *g, I s, D &x, D &y, D &z) {
-    __m256i at = _mm256_add_epi32(_mm256_slli_epi32(s.v, 1), s.v);
-    x = gather(&g->x, at);
-    y = gather(&g->y, at);
-    z = gather(&g->z, at);
+    Lanes k(s);
+    pairs_at(&g->x, k, 3, x, y);
+    z = _mm512_setr_pd(g[k.at[0]].z, g[k.at[1]].z, g[k.at[2]].z, g[k.at[3]].z, g[k.at[4]].z,
+                       g[k.at[5]].z, g[k.at[6]].z, g[k.at[7]].z);
 }
-static inline void grad4_at(const Grad4 *g, I s, D &x, D &y, D &z, D &w) {
-    __m256i at = _mm256_slli_epi32(s.v, 2);
-    x = gather(&g->x, at);
-    y = gather(&g->y, at);
-    z = gather(&g->z, at);
-    w = gather(&g->w, at);
-}
-static inline D table_d(const double *t, I i) { return gather(t, i.v); }
 static inline I table_i(const int32_t *t, I i) {
-    return _mm256_i32gather_epi32((const int *)t, i.v, 4);
+    Lanes k(i);
+    return _mm256_setr_epi32(t[k.at[0]], t[k.at[1]], t[k.at[2]], t[k.at[3]], t[k.at[4]], t[k.at[5]],
+                             t[k.at[6]], t[k.at[7]]);
 }
 static inline unsigned lanes(M m) { return m.v; }
 static inline int append_lanes(unsigned char *at, int base, M m) {

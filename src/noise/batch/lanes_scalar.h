@@ -8,8 +8,6 @@
 //              << (I, wrapping); D converts from a double constant
 //   M, MI      masks of W lanes over D and over I; & | and ~ combine them
 //   D loadu(p) / storeu(p, v)        W doubles from / to memory
-//   I loadu_i(p)                     W 32-bit integers from memory
-//   D lane_index()                   0, 1, .. W - 1
 //   M fits(v)                        v in [-2^31, 2^31): its floor is an int
 //   D dfloor(v)                      floor of v (+0.0 for a zero floor)
 //   I to_i(v)                        v truncated (v in the int32 range)
@@ -19,7 +17,7 @@
 //   D dabs(v)                        |v|
 //   MI imask(m)                      a mask over D as a mask over I
 //   I perm_at(perm, i)               perm[i] for i in 0..2047
-//   grad2_at / grad3_at / grad4_at   the per-slot gradient of each lane
+//   grad3_at(g, s, x, y, z)          the 3D gradient of each lane's slot
 //   slot_grad2(perm, g, hx, hy, ...) the 2D gradient of slot perm[hx] ^ hy
 //   D table_d(t, i), I table_i(t, i) t[i] of small flat tables
 //   int max_lane(i)                  the largest lane of i
@@ -69,9 +67,7 @@ static inline D operator-(D a, D b) { return a.v - b.v; }
 static inline D operator*(D a, D b) { return a.v * b.v; }
 static inline M operator<(D a, D b) { return mask(a.v < b.v); }
 static inline M operator>(D a, D b) { return mask(a.v > b.v); }
-static inline M operator<=(D a, D b) { return mask(a.v <= b.v); }
 static inline M operator>=(D a, D b) { return mask(a.v >= b.v); }
-static inline M operator==(D a, D b) { return mask(a.v == b.v); }
 static inline M operator&(M a, M b) { return M{a.v & b.v}; }
 static inline M operator|(M a, M b) { return M{a.v | b.v}; }
 static inline M operator~(M a) { return M{~a.v}; }
@@ -85,12 +81,9 @@ static inline I operator^(I a, I b) { return a.v ^ b.v; }
 static inline I operator<<(I a, int n) { return (int32_t)((uint32_t)a.v << n); }
 static inline I operator>>(I a, int n) { return a.v >> n; }
 static inline MI operator>(I a, I b) { return MI{(uint32_t)0 - (uint32_t)(a.v > b.v)}; }
-static inline MI operator<(I a, I b) { return MI{(uint32_t)0 - (uint32_t)(a.v < b.v)}; }
 
 static inline D loadu(const double *p) { return *p; }
 static inline void storeu(double *p, D v) { *p = v.v; }
-static inline I loadu_i(const int32_t *p) { return *p; }
-static inline D lane_index() { return 0.0; }
 
 static inline M fits(D v) { return mask(v.v >= -2147483648.0 && v.v < 2147483648.0); }
 static inline I to_i(D v) { return (int32_t)v.v; }
@@ -107,23 +100,15 @@ static inline D keep(M m, D v) { return from_bits(bits(v.v) & m.v); }
 static inline MI imask(M m) { return MI{(uint32_t)m.v}; }
 
 static inline I perm_at(const int16_t *perm, I i) { return perm[i.v]; }
-static inline void grad2_at(const Grad2 *g, I s, D &x, D &y) {
-    x = g[s.v].x;
-    y = g[s.v].y;
-}
 static inline void slot_grad2(const int16_t *perm, const Grad2 *g, I hx, I hy, D &x, D &y) {
-    grad2_at(g, perm_at(perm, hx) ^ hy, x, y);
+    const Grad2 &v = g[perm[hx.v] ^ hy.v];
+    x = v.x;
+    y = v.y;
 }
 static inline void grad3_at(const Grad3 *g, I s, D &x, D &y, D &z) {
     x = g[s.v].x;
     y = g[s.v].y;
     z = g[s.v].z;
-}
-static inline void grad4_at(const Grad4 *g, I s, D &x, D &y, D &z, D &w) {
-    x = g[s.v].x;
-    y = g[s.v].y;
-    z = g[s.v].z;
-    w = g[s.v].w;
 }
 static inline D table_d(const double *t, I i) { return t[i.v]; }
 static inline I table_i(const int32_t *t, I i) { return t[i.v]; }
