@@ -717,14 +717,15 @@ NIMBREL_ORIENTATIONS_4(noiseS4Complete, S, smooth4_complete)
 
 // W points at a time; the last few, fewer than W, are copied into a full
 // vector so that nothing is read or written past either array's end.
-// Part p of each point's sum goes to to[p].
-template <int dims, class S, S (*F)(const Ctx &, const D *)>
-static void run_parts(const Ctx &c, const double *const *coords, double *const *to, size_t n) {
+// eval(p, valid) gives the sum S of the W points p, of which the first
+// `valid` are the caller's; part k of each point's sum goes to to[k].
+template <int dims, class S, class Eval>
+static void run_parts(const double *const *coords, double *const *to, size_t n, Eval eval) {
     D p[dims];
     size_t i = 0;
     for (; i + W <= n; i += W) {
         for (int d = 0; d < dims; d++) p[d] = loadu(coords[d] + i);
-        S s = F(c, p);
+        S s = eval(p, W);
         for (int k = 0; k < S::parts; k++) storeu(to[k] + i, s.part[k]);
     }
     if (i < n) {
@@ -734,7 +735,7 @@ static void run_parts(const Ctx &c, const double *const *coords, double *const *
             memcpy(in[d], coords[d] + i, rest * sizeof(double));
             p[d] = loadu(in[d]);
         }
-        S s = F(c, p);
+        S s = eval(p, (int)rest);
         for (int k = 0; k < S::parts; k++) {
             storeu(result, s.part[k]);
             memcpy(to[k] + i, result, rest * sizeof(double));
@@ -745,7 +746,7 @@ static void run_parts(const Ctx &c, const double *const *coords, double *const *
 template <int dims, Value<dims, D> (*F)(const Ctx &, const D *)>
 static void run(const Ctx &c, const double *const *coords, double *out, size_t n) {
     double *const to[1] = {out};
-    run_parts<dims, Value<dims, D>, F>(c, coords, to, n);
+    run_parts<dims, Value<dims, D>>(coords, to, n, [&](const D *p, int) { return F(c, p); });
 }
 
 // The value into out and its derivative by coordinate d into grad[d].
@@ -754,9 +755,122 @@ static void run_slope(const Ctx &c, const double *const *coords, double *out,
                       double *const *grad, size_t n) {
     double *to[dims + 1] = {out};
     for (int d = 0; d < dims; d++) to[1 + d] = grad[d];
-    run_parts<dims, Slope<dims, D>, F>(c, coords, to, n);
+    run_parts<dims, Slope<dims, D>>(coords, to, n, [&](const D *p, int) { return F(c, p); });
+}
+
+// ---- Fractal sums --------------------------------------------------------
+
+// An octave's noise n shaped, and the shape's derivative by n, taken as 0
+// at the crease of the billow and ridged shapes, n = 0 (see
+// nimbrel_field.h).
+static inline D shaped(NimbrelShape shape, D n) {
+    switch (shape) {
+        case NIMBREL_BILLOW:
+            return 2.0 * dabs(n) - 1.0;
+        case NIMBREL_RIDGED: {
+            D r = 1.0 - dabs(n);
+            return 2.0 * (r * r) - 1.0;
+        }
+        default:
+            return n;
+    }
+}
+static inline D shape_slope(NimbrelShape shape, D n) {
+    D sign = select(n > D(0.0), D(1.0), select(n < D(0.0), D(-1.0), D(0.0)));
+    switch (shape) {
+        case NIMBREL_BILLOW:
+            return 2.0 * sign;
+        case NIMBREL_RIDGED:
+            return (-4.0 * (1.0 - dabs(n))) * sign;
+        default:
+            return D(1.0);
+    }
+}
+
+// What zeros says where the noise of s is exactly 0 at one of the first
+// `valid` points p (as nimbrel_batch.h describes): missing throughout if a
+// coordinate is not finite, else a count in *far when the point lies
+// beyond reach.  The noise is 0 at few points, so they are dealt with one
+// by one.
+template <int dims, class S>
+static inline void check_zeros(const NimbrelZeros &z, size_t *far, const D *p, S &s, int valid) {
+    unsigned zero = lanes(s.part[0] == D(0.0)) & ((2u << (valid - 1)) - 1u);
+    if (!zero) return;
+    double c[dims][W], part[S::parts][W];
+    for (int d = 0; d < dims; d++) storeu(c[d], p[d]);
+    for (int k = 0; k < S::parts; k++) storeu(part[k], s.part[k]);
+    for (int l = 0; l < valid; l++) {
+        if (!((zero >> l) & 1u)) continue;
+        bool finite = true;
+        double largest = 0.0;
+        for (int d = 0; d < dims; d++) {
+            finite = finite && std::isfinite(c[d][l]);
+            if (std::fabs(c[d][l]) > largest) largest = std::fabs(c[d][l]);
+        }
+        if (!finite) {
+            for (int k = 0; k < S::parts; k++) part[k][l] = z.missing;
+        } else if (far && largest > z.reach) {
+            (*far)++;
+        }
+    }
+    for (int k = 0; k < S::parts; k++) s.part[k] = loadu(part[k]);
+}
+
+// The fractal sum S at W points, the octaves one after another, each
+// point's sums held in registers throughout.
+template <int dims, class S, S (*F)(const Ctx &, const D *)>
+static inline S octave_sum(const Ctx &c, const NimbrelOctaves &o, const NimbrelZeros &z,
+                           const D *point, int valid) {
+    if (o.count == 0) {
+        S s = F(c, point);
+        check_zeros<dims>(z, z.far, point, s, valid);
+        return s;
+    }
+    S total = zero<S>();
+    double weight = 0.0, scale = 1.0, amplitude = 1.0;
+    for (int i = 0; i < o.count; i++) {
+        D p[dims];
+        for (int d = 0; d < dims; d++) p[d] = point[d] * scale;
+        S s = F(c, p);
+        check_zeros<dims>(z, z.far ? z.far + i : nullptr, p, s, valid);
+        D n = s.part[0];
+        if (S::parts > 1) {
+            D slope = shape_slope(o.shape, n);
+            for (int k = 1; k < S::parts; k++) {
+                total.part[k] = total.part[k] + amplitude * ((slope * s.part[k]) * scale);
+            }
+        }
+        total.part[0] = total.part[0] + amplitude * shaped(o.shape, n);
+        weight = weight + amplitude;
+        scale = scale * o.lacunarity;
+        amplitude = amplitude * o.gain;
+    }
+    for (int k = 0; k < S::parts; k++) total.part[k] = total.part[k] / weight;
+    return total;
+}
+
+// The fractal sums of the value V, or with grad not NULL, of the value and
+// derivatives G.
+template <int dims, Value<dims, D> (*V)(const Ctx &, const D *),
+          Slope<dims, D> (*G)(const Ctx &, const D *)>
+static void run_fractal(const Ctx &c, const NimbrelOctaves &o, const NimbrelZeros &z,
+                        const double *const *coords, double *out, double *const *grad,
+                        size_t n) {
+    if (!grad) {
+        double *const to[1] = {out};
+        run_parts<dims, Value<dims, D>>(coords, to, n, [&](const D *p, int valid) {
+            return octave_sum<dims, Value<dims, D>, V>(c, o, z, p, valid);
+        });
+        return;
+    }
+    double *to[dims + 1] = {out};
+    for (int d = 0; d < dims; d++) to[1 + d] = grad[d];
+    run_parts<dims, Slope<dims, D>>(coords, to, n, [&](const D *p, int valid) {
+        return octave_sum<dims, Slope<dims, D>, G>(c, o, z, p, valid);
+    });
 }
 
 // The entries of function fn in a target's tables (see kernels_<target>.cpp).
 #define NIMBREL_KERNEL_ENTRY(ID, fn, dims) &run<dims, k_##fn<Value>>,
 #define NIMBREL_SLOPE_ENTRY(ID, fn, dims) &run_slope<dims, k_##fn<Slope>>,
+#define NIMBREL_FRACTAL_ENTRY(ID, fn, dims) &run_fractal<dims, k_##fn<Value>, k_##fn<Slope>>,

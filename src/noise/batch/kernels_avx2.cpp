@@ -7,6 +7,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <cmath>
+
 #include "../nimbrel_inline.h"
 #include "../nimbrel_lattice.h"
 #include "../nimbrel_maps.h"
@@ -30,7 +32,8 @@ namespace avx2_kernels {
 #include "kernels.h"
 
 extern const BatchTarget target = {"avx2", {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)},
-                                   {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)}};
+                                   {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)},
+                                   {NIMBREL_BATCH_LIST(NIMBREL_FRACTAL_ENTRY)}};
 
 }  // namespace avx2_kernels
 }  // namespace nimbrel

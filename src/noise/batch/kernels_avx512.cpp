@@ -12,6 +12,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <cmath>
+
 #include "../nimbrel_inline.h"
 #include "../nimbrel_lattice.h"
 #include "../nimbrel_maps.h"
@@ -45,7 +47,8 @@ namespace NIMBREL_AVX512_NAMESPACE {
 
 extern const BatchTarget target = {NIMBREL_TARGET_NAME,
                                    {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)},
-                                   {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)}};
+                                   {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)},
+                                   {NIMBREL_BATCH_LIST(NIMBREL_FRACTAL_ENTRY)}};
 
 }  // namespace NIMBREL_AVX512_NAMESPACE
 }  // namespace nimbrel

@@ -29,10 +29,12 @@ struct MI {
 static inline D operator+(D a, D b) { return _mm256_add_pd(a.v, b.v); }
 static inline D operator-(D a, D b) { return _mm256_sub_pd(a.v, b.v); }
 static inline D operator*(D a, D b) { return _mm256_mul_pd(a.v, b.v); }
+static inline D operator/(D a, D b) { return _mm256_div_pd(a.v, b.v); }
 // Ordered comparisons: false for NaN, as in C.
 static inline M operator<(D a, D b) { return M{_mm256_cmp_pd(a.v, b.v, _CMP_LT_OQ)}; }
 static inline M operator>(D a, D b) { return M{_mm256_cmp_pd(a.v, b.v, _CMP_GT_OQ)}; }
 static inline M operator>=(D a, D b) { return M{_mm256_cmp_pd(a.v, b.v, _CMP_GE_OQ)}; }
+static inline M operator==(D a, D b) { return M{_mm256_cmp_pd(a.v, b.v, _CMP_EQ_OQ)}; }
 static inline M operator&(M a, M b) { return M{_mm256_and_pd(a.v, b.v)}; }
 static inline M operator|(M a, M b) { return M{_mm256_or_pd(a.v, b.v)}; }
 static inline M operator~(M a) {

@@ -28,10 +28,12 @@ typedef M MI;
 static inline D operator+(D a, D b) { return _mm512_add_pd(a.v, b.v); }
 static inline D operator-(D a, D b) { return _mm512_sub_pd(a.v, b.v); }
 static inline D operator*(D a, D b) { return _mm512_mul_pd(a.v, b.v); }
+static inline D operator/(D a, D b) { return _mm512_div_pd(a.v, b.v); }
 // Ordered comparisons: false for NaN, as in C.
 static inline M operator<(D a, D b) { return M{_mm512_cmp_pd_mask(a.v, b.v, _CMP_LT_OQ)}; }
 static inline M operator>(D a, D b) { return M{_mm512_cmp_pd_mask(a.v, b.v, _CMP_GT_OQ)}; }
 static inline M operator>=(D a, D b) { return M{_mm512_cmp_pd_mask(a.v, b.v, _CMP_GE_OQ)}; }
+static inline M operator==(D a, D b) { return M{_mm512_cmp_pd_mask(a.v, b.v, _CMP_EQ_OQ)}; }
 static inline M operator&(M a, M b) { return M{(__mmask8)(a.v & b.v)}; }
 static inline M operator|(M a, M b) { return M{(__mmask8)(a.v | b.v)}; }
 static inline M operator~(M a) { return M{(__mmask8)~a.v}; }

@@ -4,7 +4,7 @@
 // own namespace, and kernels.h is written against them:
 //
 //   W          the number of lanes (points evaluated together)
-//   D, I       W doubles, W 32-bit integers, with + - * (D) and + & ^ |
+//   D, I       W doubles, W 32-bit integers, with + - * / (D) and + & ^ |
 //              << (I, wrapping); D converts from a double constant
 //   M, MI      masks of W lanes over D and over I; & | and ~ combine them
 //   D loadu(p) / storeu(p, v)        W doubles from / to memory
@@ -65,9 +65,11 @@ static inline M mask(bool b) { return M{(uint64_t)0 - (uint64_t)b}; }
 static inline D operator+(D a, D b) { return a.v + b.v; }
 static inline D operator-(D a, D b) { return a.v - b.v; }
 static inline D operator*(D a, D b) { return a.v * b.v; }
+static inline D operator/(D a, D b) { return a.v / b.v; }
 static inline M operator<(D a, D b) { return mask(a.v < b.v); }
 static inline M operator>(D a, D b) { return mask(a.v > b.v); }
 static inline M operator>=(D a, D b) { return mask(a.v >= b.v); }
+static inline M operator==(D a, D b) { return mask(a.v == b.v); }
 static inline M operator&(M a, M b) { return M{a.v & b.v}; }
 static inline M operator|(M a, M b) { return M{a.v | b.v}; }
 static inline M operator~(M a) { return M{~a.v}; }
