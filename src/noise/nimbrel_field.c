@@ -63,28 +63,44 @@ static void gather(const NimbrelField *f, size_t first, size_t m, double (*at)[B
     }
 }
 
-/* The noise, or its fractal sum, at points first .. first + m - 1, and
- * their derivatives when grad is not NULL. */
-static void fill_block(const NimbrelField *f, size_t first, size_t m, double *out,
-                       double *const *grad, double reach, size_t *far) {
-    double at[4][BLOCK];
-    const double *c[4] = {at[0], at[1], at[2], at[3]};
-    /* Points given in full are read where they are. */
+/* Whether the points are read where they are: points given in full. */
+static int direct(const NimbrelField *f) {
     int direct = f->axes == 0;
     for (int d = 0; d < f->dims; d++) {
         direct = direct && f->length[d] != 1 && f->shift[d] == 0.0;
     }
-    if (direct) {
-        for (int d = 0; d < f->dims; d++) c[d] = f->coord[d] + first;
-    } else {
-        gather(f, first, m, at);
-    }
+    return direct;
+}
+
+/* The noise, or its fractal sum, at points first .. first + m - 1, with
+ * coordinates c, and their derivatives when grad is not NULL. */
+static void fill_points(const NimbrelField *f, const double *const *c, size_t m, double *out,
+                        double *const *grad, double reach, size_t *far) {
     NimbrelZeros zeros = {f->missing, reach, far};
     nimbrel_batch_fractal(f->fn, f->env, f->grads, &f->octaves, &zeros, c, out, grad, m);
 }
 
+/* Points first .. first + m - 1, at most BLOCK of them. */
+static void fill_block(const NimbrelField *f, size_t first, size_t m, double *out,
+                       double *const *grad, double reach, size_t *far) {
+    double at[4][BLOCK];
+    const double *c[4] = {at[0], at[1], at[2], at[3]};
+    if (direct(f)) {
+        for (int d = 0; d < f->dims; d++) c[d] = f->coord[d] + first;
+    } else {
+        gather(f, first, m, at);
+    }
+    fill_points(f, c, m, out, grad, reach, far);
+}
+
 void nimbrel_field_fill(const NimbrelField *f, size_t start, size_t count, double *out,
                         double *const *grad, double reach, size_t *far) {
+    if (direct(f)) {
+        const double *c[4] = {NULL, NULL, NULL, NULL};
+        for (int d = 0; d < f->dims; d++) c[d] = f->coord[d] + start;
+        fill_points(f, c, count, out, grad, reach, far);
+        return;
+    }
     for (size_t done = 0; done < count; done += BLOCK) {
         size_t m = count - done < BLOCK ? count - done : BLOCK;
         double *g[4] = {NULL, NULL, NULL, NULL};

@@ -26,6 +26,10 @@
 // so adding it leaves the value as it was.  The same holds for the
 // derivatives' sums.
 
+// For the small functions of the fractal sums, which run once per vector
+// and octave, and which compilers would otherwise call.
+#define NIMBREL_INLINE static inline __attribute__((always_inline))
+
 // (base + offset) & 2047, the hash coordinate of a lattice point.
 static inline I hashc(I base, I offset) { return (base + offset) & I(2047); }
 
@@ -763,7 +767,7 @@ static void run_slope(const Ctx &c, const double *const *coords, double *out,
 // An octave's noise n shaped, and the shape's derivative by n, taken as 0
 // at the crease of the billow and ridged shapes, n = 0 (see
 // nimbrel_field.h).
-static inline D shaped(NimbrelShape shape, D n) {
+NIMBREL_INLINE D shaped(NimbrelShape shape, D n) {
     switch (shape) {
         case NIMBREL_BILLOW:
             return 2.0 * dabs(n) - 1.0;
@@ -775,7 +779,7 @@ static inline D shaped(NimbrelShape shape, D n) {
             return n;
     }
 }
-static inline D shape_slope(NimbrelShape shape, D n) {
+NIMBREL_INLINE D shape_slope(NimbrelShape shape, D n) {
     D sign = select(n > D(0.0), D(1.0), select(n < D(0.0), D(-1.0), D(0.0)));
     switch (shape) {
         case NIMBREL_BILLOW:
@@ -791,15 +795,13 @@ static inline D shape_slope(NimbrelShape shape, D n) {
 // `valid` points p (as nimbrel_batch.h describes): missing throughout if a
 // coordinate is not finite, else a count in *far when the point lies
 // beyond reach.  The noise is 0 at few points, so they are dealt with one
-// by one.
+// by one, out of line.
 template <int dims, class S>
-static inline void check_zeros(const NimbrelZeros &z, size_t *far, const D *p, S &s, int valid) {
-    unsigned zero = lanes(s.part[0] == D(0.0)) & ((2u << (valid - 1)) - 1u);
-    if (!zero) return;
+static void at_zeros(const NimbrelZeros &z, size_t *far, const D *p, S &s, unsigned zero) {
     double c[dims][W], part[S::parts][W];
     for (int d = 0; d < dims; d++) storeu(c[d], p[d]);
     for (int k = 0; k < S::parts; k++) storeu(part[k], s.part[k]);
-    for (int l = 0; l < valid; l++) {
+    for (int l = 0; l < W; l++) {
         if (!((zero >> l) & 1u)) continue;
         bool finite = true;
         double largest = 0.0;
@@ -814,6 +816,11 @@ static inline void check_zeros(const NimbrelZeros &z, size_t *far, const D *p, S
         }
     }
     for (int k = 0; k < S::parts; k++) s.part[k] = loadu(part[k]);
+}
+template <int dims, class S>
+static inline void check_zeros(const NimbrelZeros &z, size_t *far, const D *p, S &s, int valid) {
+    unsigned zero = lanes(s.part[0] == D(0.0)) & ((2u << (valid - 1)) - 1u);
+    if (zero) at_zeros<dims>(z, far, p, s, zero);
 }
 
 // The fractal sum S at W points, the octaves one after another, each
