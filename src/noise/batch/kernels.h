@@ -389,19 +389,22 @@ static inline D start_code(const FlatTables &f, const D r[4], D t) {
     return select(big + t > D(3.0), select(t + small > D(4.0), D(15.0), ext), pair);
 }
 
-// The code in the next copy: the single-axis corner of the largest
-// relative coordinate (the first of equals) if it reaches q, else 0.
-static inline D next_code(const D r[4], D q) {
+// The corner of the next copy, as its coordinates a (each 0.0 or 1.0): one
+// unit along the axis of the largest relative coordinate (the first of
+// equals) if that reaches q, else the corner at 0.  Masks give the
+// coordinates directly, which keeps the walk's chain of dependent
+// operations from one copy to the next short.
+static inline void next_corner(const D r[4], D q, D a[4]) {
     M b10 = r[1] > r[0], b20 = r[2] > r[0], b30 = r[3] > r[0];
     M b21 = r[2] > r[1], b31 = r[3] > r[1], b32 = r[3] > r[2];
     M is1 = b10 & ~b21 & ~b31;
     M is2 = b20 & b21 & ~b32;
     M is3 = b30 & b31 & b32;
     M is0 = ~(is1 | is2 | is3);
-    return select(is0 & (r[0] >= q), D(1.0),
-                  select(is1 & (r[1] >= q), D(2.0),
-                         select(is2 & (r[2] >= q), D(4.0),
-                                select(is3 & (r[3] >= q), D(8.0), D(0.0)))));
+    a[0] = keep(is0 & (r[0] >= q), D(1.0));
+    a[1] = keep(is1 & (r[1] >= q), D(1.0));
+    a[2] = keep(is2 & (r[2] >= q), D(1.0));
+    a[3] = keep(is3 & (r[3] >= q), D(1.0));
 }
 
 template <template <int, class> class S>
@@ -419,29 +422,26 @@ static inline S<4, D> fast4(const Ctx &c, D xs, D ys, D zs, D ws) {
     M lower = s < D(2.0);
     D t = select(lower, 4.0 - s, s);
     for (int i = 0; i < 4; i++) r[i] = select(lower, 1.0 - r[i], r[i]);
-    D code = start_code(*c.t, r, t);
-    code = select(lower, 15.0 - code, code);
+    D start = start_code(*c.t, r, t);
+    I code = to_i(select(lower, 15.0 - start, start));
     for (int i = 0; i < 4; i++) r[i] = select(lower, 1.0 - r[i], r[i]);
 
     // The hash coordinates collect every visited corner's, 409 further
-    // per copy, wrapping.
+    // per copy, wrapping.  The corners are computed, not read lane by lane.
     I hx = cx.base, hy = cy.base, hz = cz.base, hw = cw.base;
     const I offset = I(NIMBREL_F4_HASH_OFFSET);
+    D a[4] = {to_d(code & I(1)), to_d((code >> 1) & I(1)), to_d((code >> 2) & I(1)),
+              to_d(code >> 3)};
     Pairs<5> pairs;
     double d_of[5][4][W], attn_of[5][W];
     int32_t h_of[5][4][W];
     for (int step = 0;; step++) {
-        // The corner, computed from its code rather than read lane by lane.
-        I ci = to_i(code);
-        I a = ci & I(1), b = (ci >> 1) & I(1), cc = (ci >> 2) & I(1), dd = ci >> 3;
-        I cxi = a + offset, cyi = b + offset, czi = cc + offset, cwi = dd + offset;
         D vx, vy, vz, vw, sx, sy, sz, sw, su;
-        NIMBREL_F4_VERTEX(D, to_d(a), to_d(b), to_d(cc), to_d(dd), vx, vy, vz, vw, sx, sy, sz, sw,
-                          su);
-        hx = hx + cxi;
-        hy = hy + cyi;
-        hz = hz + czi;
-        hw = hw + cwi;
+        NIMBREL_F4_VERTEX(D, a[0], a[1], a[2], a[3], vx, vy, vz, vw, sx, sy, sz, sw, su);
+        hx = hx + (to_i(a[0]) + offset);
+        hy = hy + (to_i(a[1]) + offset);
+        hz = hz + (to_i(a[2]) + offset);
+        hw = hw + (to_i(a[3]) + offset);
 
         D ox = (r[0] + u) + vx, oy = (r[1] + u) + vy, oz = (r[2] + u) + vz, ow = (r[3] + u) + vw;
         D attn = (((0.5 - ox * ox) - oy * oy) - oz * oz) - ow * ow;
@@ -462,7 +462,7 @@ static inline S<4, D> fast4(const Ctx &c, D xs, D ys, D zs, D ws) {
         r[1] = r[1] + sy;
         r[2] = r[2] + sz;
         r[3] = r[3] + sw;
-        code = next_code(r, u * -3.2360679774997942 + 1.0);
+        next_corner(r, u * -3.2360679774997942 + 1.0, a);
     }
 
     S<4, double> sum[W];
