@@ -45,6 +45,15 @@ static inline __m256i emulated_mm512_maskz_cvttpd_epi32(__mmask8 k, __m512d a) {
     return _mm256_loadu_si256((const __m256i *)r);
 }
 
+// Lanes outside the mask are 0.0 and read nothing.
+static inline __m256d emulated_mm256_maskz_loadu_pd(__mmask8 k, const void *p) {
+    double r[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int i = 0; i < 4; i++) {
+        if ((k >> i) & 1) memcpy(&r[i], (const char *)p + 8 * i, sizeof(double));
+    }
+    return _mm256_loadu_pd(r);
+}
+
 static inline __m128i emulated_mm256_maskz_cvtepi32_epi8(__mmask8 k, __m256i a) {
     int32_t x[8];
     int8_t r[16] = {0};
@@ -57,5 +66,6 @@ static inline __m128i emulated_mm256_maskz_cvtepi32_epi8(__mmask8 k, __m256i a) 
 #define _mm512_maskz_cvtepi32_pd emulated_mm512_maskz_cvtepi32_pd
 #define _mm512_maskz_cvttpd_epi32 emulated_mm512_maskz_cvttpd_epi32
 #define _mm256_maskz_cvtepi32_epi8 emulated_mm256_maskz_cvtepi32_epi8
+#define _mm256_maskz_loadu_pd emulated_mm256_maskz_loadu_pd
 
 #endif

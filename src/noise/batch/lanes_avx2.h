@@ -91,14 +91,19 @@ static inline void slot_grad2(const int16_t *perm, const Grad2 *g, I hx, I hy, D
     x = _mm256_unpacklo_pd(ac, bd);
     y = _mm256_unpackhi_pd(ac, bd);
 }
+// Each lane's gradient as one load of its three doubles (masked, so
+// nothing past the record is read), the four transposed.
 static inline void grad3_at(const Grad3 *g, I s, D &x, D &y, D &z) {
-    const Grad3 *g0 = &g[_mm_extract_epi32(s.v, 0)], *g1 = &g[_mm_extract_epi32(s.v, 1)],
-                *g2 = &g[_mm_extract_epi32(s.v, 2)], *g3 = &g[_mm_extract_epi32(s.v, 3)];
-    __m256d ac = _mm256_set_m128d(_mm_loadu_pd(&g2->x), _mm_loadu_pd(&g0->x));
-    __m256d bd = _mm256_set_m128d(_mm_loadu_pd(&g3->x), _mm_loadu_pd(&g1->x));
-    x = _mm256_unpacklo_pd(ac, bd);
-    y = _mm256_unpackhi_pd(ac, bd);
-    z = _mm256_setr_pd(g0->z, g1->z, g2->z, g3->z);
+    const __m256i xyz = _mm256_setr_epi64x(-1, -1, -1, 0);
+    __m256d r0 = _mm256_maskload_pd(&g[_mm_extract_epi32(s.v, 0)].x, xyz);
+    __m256d r1 = _mm256_maskload_pd(&g[_mm_extract_epi32(s.v, 1)].x, xyz);
+    __m256d r2 = _mm256_maskload_pd(&g[_mm_extract_epi32(s.v, 2)].x, xyz);
+    __m256d r3 = _mm256_maskload_pd(&g[_mm_extract_epi32(s.v, 3)].x, xyz);
+    __m256d xz01 = _mm256_unpacklo_pd(r0, r1), y01 = _mm256_unpackhi_pd(r0, r1);
+    __m256d xz23 = _mm256_unpacklo_pd(r2, r3), y23 = _mm256_unpackhi_pd(r2, r3);
+    x = _mm256_permute2f128_pd(xz01, xz23, 0x20);
+    z = _mm256_permute2f128_pd(xz01, xz23, 0x31);
+    y = _mm256_permute2f128_pd(y01, y23, 0x20);
 }
 static inline D table_d(const double *t, I i) {
     return _mm256_setr_pd(t[_mm_extract_epi32(i.v, 0)], t[_mm_extract_epi32(i.v, 1)],

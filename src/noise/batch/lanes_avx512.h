@@ -101,11 +101,26 @@ static inline D table_d(const double *t, I i) {
     return _mm512_setr_pd(t[k.at[0]], t[k.at[1]], t[k.at[2]], t[k.at[3]], t[k.at[4]], t[k.at[5]],
                           t[k.at[6]], t[k.at[7]]);
 }
+// Each lane's gradient as one load of its three doubles (masked, so
+// nothing past the record is read), the eight transposed.
 static inline void grad3_at(const Grad3 *g, I s, D &x, D &y, D &z) {
     Lanes k(s);
-    pairs_at(&g->x, k, 3, x, y);
-    z = _mm512_setr_pd(g[k.at[0]].z, g[k.at[1]].z, g[k.at[2]].z, g[k.at[3]].z, g[k.at[4]].z,
-                       g[k.at[5]].z, g[k.at[6]].z, g[k.at[7]].z);
+    auto row = [&](int l) { return _mm256_maskz_loadu_pd(7, &g[k.at[l]].x); };
+    auto rows = [&](int l) {
+        return _mm512_maskz_insertf64x4(0xff, _mm512_castpd256_pd512(row(l)), row(l + 1), 1);
+    };
+    __m512d r01 = rows(0), r23 = rows(2), r45 = rows(4), r67 = rows(6);
+    // a: x0 x2 z0 z2 x1 x3 z1 z3, b: y0 y2 . . y1 y3 . ., and c, d the same
+    // for lanes 4 to 7.
+    __m512d a = _mm512_maskz_unpacklo_pd(0xff, r01, r23);
+    __m512d b = _mm512_maskz_unpackhi_pd(0xff, r01, r23);
+    __m512d c = _mm512_maskz_unpacklo_pd(0xff, r45, r67);
+    __m512d d = _mm512_maskz_unpackhi_pd(0xff, r45, r67);
+    const __m512i first = _mm512_setr_epi64(0, 4, 1, 5, 8, 12, 9, 13);
+    const __m512i second = _mm512_setr_epi64(2, 6, 3, 7, 10, 14, 11, 15);
+    x = _mm512_permutex2var_pd(a, first, c);
+    y = _mm512_permutex2var_pd(b, first, d);
+    z = _mm512_permutex2var_pd(a, second, c);
 }
 static inline I table_i(const int32_t *t, I i) {
     Lanes k(i);
