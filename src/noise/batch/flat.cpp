@@ -93,7 +93,7 @@ bool copy_fast(const NimbrelEnv *env, FlatTables &t) {
 // Region r's list of n codes, padded.
 void set_list(FlatLists &lists, int r, const int32_t *codes, int n) {
     lists.count[r] = n;
-    for (int i = 0; i < FLAT_LIST; i++) lists.code[i][r] = i < n ? codes[i] : FLAT_FAR_CODE;
+    for (int i = 0; i < FLAT_ROW; i++) lists.code[r][i] = (uint8_t)(i < n ? codes[i] : FLAT_FAR_CODE);
 }
 
 bool copy_smooth(const NimbrelEnv *env, FlatTables &t) {

@@ -30,14 +30,16 @@ struct FlatPlaces {
     int32_t c[4][2];
 };
 
-// The vertex lists of the smooth 4D regions, each padded to the longest:
-// region r's vertex codes are code[0][r] .. code[count[r] - 1][r], and the
-// rest of its entries hold FLAT_FAR_CODE, whose vertex is too far from the
-// cell for its kernel to reach any point there.
-enum { FLAT_LIST = 20, FLAT_FAR_CODE = 1023 };
+// The vertex lists of the smooth 4D regions, each padded to 32 entries:
+// region r's vertex codes are code[r][0] .. code[r][count[r] - 1], and the
+// rest of code[r] holds FLAT_FAR_CODE, the code of the vertex (2, 2, -1,
+// -1), whose kernel reaches no point of the cell (its squared distance
+// from any is at least 3.2, beyond the kernel's 0.8).  Rows of 32 bytes
+// are read whole, by vector loads.
+enum { FLAT_LIST = 20, FLAT_ROW = 32, FLAT_FAR_CODE = 0x0F };
 struct FlatLists {
     int32_t count[NIMBREL_S4_REGIONS];
-    int32_t code[FLAT_LIST][NIMBREL_S4_REGIONS];
+    uint8_t code[NIMBREL_S4_REGIONS][FLAT_ROW];
 };
 
 struct FlatTables {

@@ -537,13 +537,14 @@ static inline S<4, D> lists4(const Ctx &c, const FlatLists &lists, D xs, D ys, D
     I region = (to_i(dfloor(xs * 4.0)) & I(3)) | ((to_i(dfloor(ys * 4.0)) & I(3)) << 2) |
                ((to_i(dfloor(zs * 4.0)) & I(3)) << 4) | ((to_i(dfloor(ws * 4.0)) & I(3)) << 6);
     int longest = max_lane(table_i(lists.count, region));
+    Codes codes(lists.code, region);
 
     // Entry i of lane l: offsets, kernel value and hash coordinates.
     double o_of[FLAT_LIST][4][W], attn_of[FLAT_LIST][W];
     int32_t h_of[FLAT_LIST][4][W];
     Pairs<FLAT_LIST> pairs;
     for (int i = 0; i < longest; i++) {
-        I code = table_i(lists.code[i], region);
+        I code = codes[i];
         I a = (code & I(3)) - I(1), b = ((code >> 2) & I(3)) - I(1),
           cc = ((code >> 4) & I(3)) - I(1), dd = (code >> 6) - I(1);
         D ox, oy, oz, ow;

@@ -131,3 +131,15 @@ static inline int max_lane(I i) {
     m = _mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
     return _mm_cvtsi128_si32(m);
 }
+// The lanes' rows, read byte by byte: for four lanes, a byte's four loads
+// beat picking it out of the rows in vectors.
+struct Codes {
+    const uint8_t *row[4];
+    Codes(const uint8_t (*rows)[32], I i) {
+        row[0] = rows[_mm_extract_epi32(i.v, 0)];
+        row[1] = rows[_mm_extract_epi32(i.v, 1)];
+        row[2] = rows[_mm_extract_epi32(i.v, 2)];
+        row[3] = rows[_mm_extract_epi32(i.v, 3)];
+    }
+    I operator[](int k) const { return _mm_setr_epi32(row[0][k], row[1][k], row[2][k], row[3][k]); }
+};

@@ -141,3 +141,32 @@ static inline int max_lane(I i) {
     m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
     return _mm256_cvtsi256_si32(m);
 }
+// The rows of lanes 0 to 3 and of lanes 4 to 7, as two vectors of their
+// first 16 bytes and two of their last; each byte k is then picked from
+// all eight rows at once.
+struct Codes {
+    __m512i low[2], high[2];
+    Codes(const uint8_t (*rows)[32], I i) {
+        Lanes k(i);
+        // Bytes from `at` of the rows of lanes first to first + 3.
+        auto quarters = [&](int first, int at) {
+            auto row = [&](int l) { return _mm_loadu_si128((const __m128i *)(rows[k.at[l]] + at)); };
+            __m512i v = _mm512_castsi128_si512(row(first));
+            v = _mm512_maskz_inserti32x4(0xffff, v, row(first + 1), 1);
+            v = _mm512_maskz_inserti32x4(0xffff, v, row(first + 2), 2);
+            return _mm512_maskz_inserti32x4(0xffff, v, row(first + 3), 3);
+        };
+        low[0] = quarters(0, 0);
+        low[1] = quarters(4, 0);
+        high[0] = quarters(0, 16);
+        high[1] = quarters(4, 16);
+    }
+    I operator[](int k) const {
+        // Byte k & 15 of each 16-byte quarter into every 32-bit lane of it.
+        __m512i pick = _mm512_set1_epi32((k & 15) | (int)0x80808000);
+        const __m512i *half = k < 16 ? low : high;
+        __m512i a = _mm512_shuffle_epi8(half[0], pick), b = _mm512_shuffle_epi8(half[1], pick);
+        __m512i quarters = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+        return _mm512_maskz_extracti64x4_epi64(0xf, _mm512_permutex2var_epi32(a, quarters, b), 0);
+    }
+};

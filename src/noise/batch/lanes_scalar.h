@@ -20,6 +20,8 @@
 //   grad3_at(g, s, x, y, z)          the 3D gradient of each lane's slot
 //   slot_grad2(perm, g, hx, hy, ...) the 2D gradient of slot perm[hx] ^ hy
 //   D table_d(t, i), I table_i(t, i) t[i] of small flat tables
+//   Codes(rows, i), codes[k]         byte k of row i[l] of a table of
+//                                    32-byte rows, for each lane l
 //   int max_lane(i)                  the largest lane of i
 //   unsigned lanes(m)                bit l set where lane l of m is
 //   store_i(p, i)                    W 32-bit integers to memory
@@ -121,3 +123,8 @@ static inline int append_lanes(unsigned char *at, int base, M m) {
     return (int)(m.v & 1);
 }
 static inline void store_i(int32_t *p, I v) { *p = v.v; }
+struct Codes {
+    const uint8_t *row;
+    Codes(const uint8_t (*rows)[32], I i) : row(rows[i.v]) {}
+    I operator[](int k) const { return row[k]; }
+};
