@@ -45,6 +45,14 @@ static inline __m256i emulated_mm512_maskz_cvttpd_epi32(__mmask8 k, __m512d a) {
     return _mm256_loadu_si256((const __m256i *)r);
 }
 
+static inline __m512i emulated_mm512_maskz_cvtepi32_epi64(__mmask8 k, __m256i a) {
+    int32_t x[8];
+    int64_t r[8];
+    _mm256_storeu_si256((__m256i *)x, a);
+    for (int i = 0; i < 8; i++) r[i] = (k >> i) & 1 ? (int64_t)x[i] : 0;
+    return _mm512_loadu_si512(r);
+}
+
 // Lanes outside the mask are 0.0 and read nothing.
 static inline __m256d emulated_mm256_maskz_loadu_pd(__mmask8 k, const void *p) {
     double r[4] = {0.0, 0.0, 0.0, 0.0};
@@ -67,5 +75,6 @@ static inline __m128i emulated_mm256_maskz_cvtepi32_epi8(__mmask8 k, __m256i a) 
 #define _mm512_maskz_cvttpd_epi32 emulated_mm512_maskz_cvttpd_epi32
 #define _mm256_maskz_cvtepi32_epi8 emulated_mm256_maskz_cvtepi32_epi8
 #define _mm256_maskz_loadu_pd emulated_mm256_maskz_loadu_pd
+#define _mm512_maskz_cvtepi32_epi64 emulated_mm512_maskz_cvtepi32_epi64
 
 #endif

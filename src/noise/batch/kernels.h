@@ -503,10 +503,10 @@ static inline S<2, D> smooth2(const Ctx &c, D xs, D ys) {
     for (int k = 0; k < 4; k++) {
         // Entries 0 and 1 are the same in every region.
         D d[2], g[2];
-        d[0] = (k < 2 ? D(f.s2_dx[k][0]) : table_d(f.s2_dx[k], region)) + dx0;
-        d[1] = (k < 2 ? D(f.s2_dy[k][0]) : table_d(f.s2_dy[k], region)) + dy0;
-        I cx = k < 2 ? I(f.s2_cx[k][0]) : table_i(f.s2_cx[k], region);
-        I cy = k < 2 ? I(f.s2_cy[k][0]) : table_i(f.s2_cy[k], region);
+        d[0] = (k < 2 ? D(f.s2_dx[k][0]) : table8_d(f.s2_dx[k], region)) + dx0;
+        d[1] = (k < 2 ? D(f.s2_dy[k][0]) : table8_d(f.s2_dy[k], region)) + dy0;
+        I cx = k < 2 ? I(f.s2_cx[k][0]) : table8_i(f.s2_cx[k], region);
+        I cy = k < 2 ? I(f.s2_cy[k][0]) : table8_i(f.s2_cy[k], region);
         D attn = (0.6666666666666666 - d[0] * d[0]) - d[1] * d[1];
         slot_grad2(c.perm, c.g2, hashc(x.base, cx), hashc(y.base, cy), g[0], g[1]);
         add(sum, S<2, D>::term(d, g, positive(attn)));

@@ -105,9 +105,14 @@ static inline void grad3_at(const Grad3 *g, I s, D &x, D &y, D &z) {
     z = _mm256_permute2f128_pd(xz01, xz23, 0x31);
     y = _mm256_permute2f128_pd(y01, y23, 0x20);
 }
-static inline D table_d(const double *t, I i) {
+static inline D table8_d(const double *t, I i) {
     return _mm256_setr_pd(t[_mm_extract_epi32(i.v, 0)], t[_mm_extract_epi32(i.v, 1)],
                           t[_mm_extract_epi32(i.v, 2)], t[_mm_extract_epi32(i.v, 3)]);
+}
+// The table in a register, permuted.
+static inline I table8_i(const int32_t *t, I i) {
+    __m256i table = _mm256_loadu_si256((const __m256i *)t);
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(table, _mm256_zextsi128_si256(i.v)));
 }
 static inline I table_i(const int32_t *t, I i) {
     return _mm_setr_epi32(t[_mm_extract_epi32(i.v, 0)], t[_mm_extract_epi32(i.v, 1)],

@@ -96,10 +96,13 @@ static inline void pairs_at(const double *base, const Lanes &k, int stride, D &x
 static inline void slot_grad2(const int16_t *perm, const Grad2 *g, I hx, I hy, D &x, D &y) {
     pairs_at(&g->x, Lanes(perm_at(perm, hx) ^ hy), 2, x, y);
 }
-static inline D table_d(const double *t, I i) {
-    Lanes k(i);
-    return _mm512_setr_pd(t[k.at[0]], t[k.at[1]], t[k.at[2]], t[k.at[3]], t[k.at[4]], t[k.at[5]],
-                          t[k.at[6]], t[k.at[7]]);
+// Tables of eight entries in a register, permuted.
+static inline D table8_d(const double *t, I i) {
+    return _mm512_maskz_permutexvar_pd(0xff, _mm512_maskz_cvtepi32_epi64(0xff, i.v),
+                                       _mm512_loadu_pd(t));
+}
+static inline I table8_i(const int32_t *t, I i) {
+    return _mm256_permutexvar_epi32(i.v, _mm256_loadu_si256((const __m256i *)t));
 }
 // Each lane's gradient as one load of its three doubles (masked, so
 // nothing past the record is read), the eight transposed.

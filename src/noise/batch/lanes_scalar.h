@@ -19,7 +19,8 @@
 //   I perm_at(perm, i)               perm[i] for i in 0..2047
 //   grad3_at(g, s, x, y, z)          the 3D gradient of each lane's slot
 //   slot_grad2(perm, g, hx, hy, ...) the 2D gradient of slot perm[hx] ^ hy
-//   D table_d(t, i), I table_i(t, i) t[i] of small flat tables
+//   D table8_d(t, i), I table8_i(t, i)   t[i] of tables of 8 entries
+//   I table_i(t, i)                  t[i] of other small flat tables
 //   Codes(rows, i), codes[k]         byte k of row i[l] of a table of
 //                                    32-byte rows, for each lane l
 //   int max_lane(i)                  the largest lane of i
@@ -114,7 +115,8 @@ static inline void grad3_at(const Grad3 *g, I s, D &x, D &y, D &z) {
     y = g[s.v].y;
     z = g[s.v].z;
 }
-static inline D table_d(const double *t, I i) { return t[i.v]; }
+static inline D table8_d(const double *t, I i) { return t[i.v]; }
+static inline I table8_i(const int32_t *t, I i) { return t[i.v]; }
 static inline I table_i(const int32_t *t, I i) { return t[i.v]; }
 static inline int max_lane(I i) { return i.v; }
 static inline unsigned lanes(M m) { return (unsigned)(m.v & 1); }
