@@ -72,12 +72,14 @@ bool chains_are(LatticePoint3D **heads, const uint8_t (&nodes)[n][3], const uint
 }
 
 bool copy_fast(const NimbrelEnv *env, FlatTables &t) {
+    // The kernels take every vertex to be at 0 or 1 along x.
     LatticePoint2D **lookup = (LatticePoint2D **)env->lookup2D;
     for (int k = 0; k < 4; k++) {
         t.f2_dx[k] = lookup[k]->dx;
         t.f2_dy[k] = lookup[k]->dy;
         t.f2_cx[k] = lookup[k]->cx;
         t.f2_cy[k] = lookup[k]->cy;
+        if (t.f2_cx[k] != 0 && t.f2_cx[k] != 1) return false;
     }
     for (int row = 0; row < 6; row++) {
         t.f4_pair[row] = nimbrel_start4[row].pair;

@@ -43,7 +43,7 @@ struct FlatLists {
 };
 
 struct FlatTables {
-    // Fast 2D: the four triangle vertices.
+    // Fast 2D: the four triangle vertices (cx 0 or 1).
     double f2_dx[4], f2_dy[4];
     int32_t f2_cx[4], f2_cy[4];
     FlatPlaces f3;

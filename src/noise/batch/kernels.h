@@ -171,15 +171,28 @@ static inline S<2, D> fast2(const Ctx &c, D xs, D ys) {
     MI upper_i = imask(upper);
     const FlatTables &f = *c.t;
 
+    // Every vertex is at 0 or 1 along x.  With eight lanes, the permutation's
+    // entries for the two, read once, serve all three vertices; with fewer,
+    // reading each vertex's entry and gradient lane by lane in one pass
+    // measured faster.
+    I perm0 = 0, perm1 = 0;
+    if (W >= 8) {
+        perm0 = perm_at(c.perm, hashc(x.base, I(0)));
+        perm1 = perm_at(c.perm, hashc(x.base, I(1)));
+    }
     S<2, D> sum = zero<S<2, D>>();
     for (int k = 0; k < 3; k++) {
         D d[2], g[2];
         d[0] = select(upper, D(f.f2_dx[k + 1]), D(f.f2_dx[k])) + xi;
         d[1] = select(upper, D(f.f2_dy[k + 1]), D(f.f2_dy[k])) + yi;
         D attn = (0.5 - d[0] * d[0]) - d[1] * d[1];
-        I hx = hashc(x.base, select(upper_i, I(f.f2_cx[k + 1]), I(f.f2_cx[k])));
+        I cx = select(upper_i, I(f.f2_cx[k + 1]), I(f.f2_cx[k]));
         I hy = hashc(y.base, select(upper_i, I(f.f2_cy[k + 1]), I(f.f2_cy[k])));
-        slot_grad2(c.perm, c.g2, hx, hy, g[0], g[1]);
+        if (W >= 8) {
+            grad2_at(c.g2, select(cx > I(0), perm1, perm0) ^ hy, g[0], g[1]);
+        } else {
+            slot_grad2(c.perm, c.g2, hashc(x.base, cx), hy, g[0], g[1]);
+        }
         add(sum, S<2, D>::term(d, g, positive(attn)));
     }
     return keep(in, unskewed(sum, -0.211324865405187));

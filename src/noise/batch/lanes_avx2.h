@@ -79,6 +79,14 @@ static inline I perm_at(const int16_t *perm, I i) {
     return _mm_setr_epi32(perm[_mm_extract_epi32(i.v, 0)], perm[_mm_extract_epi32(i.v, 1)],
                           perm[_mm_extract_epi32(i.v, 2)], perm[_mm_extract_epi32(i.v, 3)]);
 }
+static inline void grad2_at(const Grad2 *g, I s, D &x, D &y) {
+    __m256d ac = _mm256_set_m128d(_mm_loadu_pd(&g[_mm_extract_epi32(s.v, 2)].x),
+                                  _mm_loadu_pd(&g[_mm_extract_epi32(s.v, 0)].x));
+    __m256d bd = _mm256_set_m128d(_mm_loadu_pd(&g[_mm_extract_epi32(s.v, 3)].x),
+                                  _mm_loadu_pd(&g[_mm_extract_epi32(s.v, 1)].x));
+    x = _mm256_unpacklo_pd(ac, bd);
+    y = _mm256_unpackhi_pd(ac, bd);
+}
 // The 2D gradient of each lane's slot perm[hx] ^ hy, the slot found and
 // its gradient read lane by lane in one go.
 static inline void slot_grad2(const int16_t *perm, const Grad2 *g, I hx, I hy, D &x, D &y) {

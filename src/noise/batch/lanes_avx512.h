@@ -93,6 +93,7 @@ static inline void pairs_at(const double *base, const Lanes &k, int stride, D &x
     x = _mm512_maskz_unpacklo_pd(0xff, even, odd);
     y = _mm512_maskz_unpackhi_pd(0xff, even, odd);
 }
+static inline void grad2_at(const Grad2 *g, I s, D &x, D &y) { pairs_at(&g->x, Lanes(s), 2, x, y); }
 static inline void slot_grad2(const int16_t *perm, const Grad2 *g, I hx, I hy, D &x, D &y) {
     pairs_at(&g->x, Lanes(perm_at(perm, hx) ^ hy), 2, x, y);
 }

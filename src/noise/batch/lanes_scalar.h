@@ -17,7 +17,7 @@
 //   D dabs(v)                        |v|
 //   MI imask(m)                      a mask over D as a mask over I
 //   I perm_at(perm, i)               perm[i] for i in 0..2047
-//   grad3_at(g, s, x, y, z)          the 3D gradient of each lane's slot
+//   grad2_at / grad3_at(g, s, ...)   the 2D / 3D gradient of each lane's slot
 //   slot_grad2(perm, g, hx, hy, ...) the 2D gradient of slot perm[hx] ^ hy
 //   D table8_d(t, i), I table8_i(t, i)   t[i] of tables of 8 entries
 //   I table_i(t, i)                  t[i] of other small flat tables
@@ -105,10 +105,12 @@ static inline D keep(M m, D v) { return from_bits(bits(v.v) & m.v); }
 static inline MI imask(M m) { return MI{(uint32_t)m.v}; }
 
 static inline I perm_at(const int16_t *perm, I i) { return perm[i.v]; }
+static inline void grad2_at(const Grad2 *g, I s, D &x, D &y) {
+    x = g[s.v].x;
+    y = g[s.v].y;
+}
 static inline void slot_grad2(const int16_t *perm, const Grad2 *g, I hx, I hy, D &x, D &y) {
-    const Grad2 &v = g[perm[hx.v] ^ hy.v];
-    x = v.x;
-    y = v.y;
+    grad2_at(g, perm[hx.v] ^ hy.v, x, y);
 }
 static inline void grad3_at(const Grad3 *g, I s, D &x, D &y, D &z) {
     x = g[s.v].x;
