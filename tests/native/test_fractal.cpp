@@ -1,3 +1,4 @@
+#include "fp_strict.h"  // the sums below must round like the core's
 // Native tests of the fractal sums (nimbrel_batch_fractal): on every kernel
 // and for every function, the sum of the octaves written out as
 // nimbrel_field.h gives it, from the per-point functions and the scalar
