@@ -371,6 +371,30 @@ static inline S<3, D> smooth3_complete(const Ctx &c, D xr, D yr, D zr) {
     return smooth3_walk<true, S>(c, xr, yr, zr);
 }
 
+// ---- 4D terms ----------------------------------------------------------
+
+// The 4D kernels store, in vectors, the offsets o, kernel values attn and
+// hash coordinates h (reduced with & 2047) of the up to n lattice points
+// each lane might sum, and list the (point, lane) pairs whose kernel
+// reaches the point (attn > 0).  Their terms are then computed one by one,
+// the permutation and the gradient read for them alone, each lane's added
+// in the order of the points.
+template <template <int, class> class S, int n>
+NIMBREL_INLINE S<4, D> terms4(const Ctx &c, const Pairs<n> &pairs, const double (*o)[4][W],
+                             const double (*attn)[W], const int32_t (*h)[4][W]) {
+    S<4, double> lane[W];
+    for (int l = 0; l < W; l++) lane[l] = zero<S<4, double>>();
+    for (int j = 0; j < pairs.count; j++) {
+        int k = pairs.at[j] / W, l = pairs.at[j] % W;
+        int slot = c.perm[c.perm[c.perm[h[k][0][l]] ^ h[k][1][l]] ^ h[k][2][l]] ^ h[k][3][l];
+        const Grad4 &gr = c.g4[slot];
+        const double d[4] = {o[k][0][l], o[k][1][l], o[k][2][l], o[k][3][l]};
+        const double g[4] = {gr.x, gr.y, gr.z, gr.w};
+        add(lane[l], S<4, double>::term(d, g, attn[k][l]));
+    }
+    return from_lanes(lane);
+}
+
 // ---- Fast 4D -----------------------------------------------------------
 
 // The code of the walk's first corner, from the relative coordinates r as
@@ -477,20 +501,8 @@ static inline S<4, D> fast4(const Ctx &c, D xs, D ys, D zs, D ws) {
         r[3] = r[3] + sw;
         next_corner(r, u * -3.2360679774997942 + 1.0, a);
     }
-
-    S<4, double> sum[W];
-    for (int l = 0; l < W; l++) sum[l] = zero<S<4, double>>();
-    for (int j = 0; j < pairs.count; j++) {
-        int k = pairs.at[j] / W, l = pairs.at[j] % W;
-        int slot = c.perm[c.perm[c.perm[h_of[k][0][l]] ^ h_of[k][1][l]] ^ h_of[k][2][l]] ^
-                   h_of[k][3][l];
-        const Grad4 &gr = c.g4[slot];
-        const double d[4] = {d_of[k][0][l], d_of[k][1][l], d_of[k][2][l], d_of[k][3][l]};
-        const double g[4] = {gr.x, gr.y, gr.z, gr.w};
-        add(sum[l], S<4, double>::term(d, g, attn_of[k][l]));
-    }
     // Each offset is r + u plus a constant, u = 0.309.. (r_0 + .. + r_3).
-    return keep(in, unskewed(from_lanes(sum), 0.309016994374947));
+    return keep(in, unskewed(terms4<S>(c, pairs, d_of, attn_of, h_of), 0.309016994374947));
 }
 
 // ---- Smooth 2D ---------------------------------------------------------
@@ -579,18 +591,7 @@ static inline S<4, D> lists4(const Ctx &c, const FlatLists &lists, D xs, D ys, D
         pairs.add(i, attn > D(0.0));
     }
 
-    S<4, double> sum[W];
-    for (int l = 0; l < W; l++) sum[l] = zero<S<4, double>>();
-    for (int j = 0; j < pairs.count; j++) {
-        int i = pairs.at[j] / W, l = pairs.at[j] % W;
-        const double o[4] = {o_of[i][0][l], o_of[i][1][l], o_of[i][2][l], o_of[i][3][l]};
-        int slot = c.perm[c.perm[c.perm[h_of[i][0][l]] ^ h_of[i][1][l]] ^ h_of[i][2][l]] ^
-                   h_of[i][3][l];
-        const Grad4 &gr = c.g4[slot];
-        const double g[4] = {gr.x, gr.y, gr.z, gr.w};
-        add(sum[l], S<4, double>::term(o, g, attn_of[i][l]));
-    }
-    return keep(in, unskewed(from_lanes(sum), -0.138196601125011));
+    return keep(in, unskewed(terms4<S>(c, pairs, o_of, attn_of, h_of), -0.138196601125011));
 }
 
 template <template <int, class> class S>

@@ -28,8 +28,12 @@
 namespace nimbrel {
 namespace avx2_kernels {
 
+// Internal to this file: the kernels and their helpers are called
+// directly, never through the library's symbol table.
+namespace {
 #include "lanes_avx2.h"
 #include "kernels.h"
+}  // namespace
 
 extern const BatchTarget target = {"avx2", {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)},
                                    {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)},

@@ -42,8 +42,12 @@
 namespace nimbrel {
 namespace NIMBREL_AVX512_NAMESPACE {
 
+// Internal to this file: the kernels and their helpers are called
+// directly, never through the library's symbol table.
+namespace {
 #include "lanes_avx512.h"
 #include "kernels.h"
+}  // namespace
 
 extern const BatchTarget target = {NIMBREL_TARGET_NAME,
                                    {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)},

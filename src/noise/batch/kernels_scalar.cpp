@@ -26,6 +26,9 @@
 namespace nimbrel {
 namespace scalar_kernels {
 
+// Internal to this file: the kernels and their helpers are called
+// directly, never through the library's symbol table.
+namespace {
 #include "lanes_scalar.h"
 #include "kernels.h"
 
@@ -51,6 +54,8 @@ Slope<dims, D> unknown_slope(const Ctx &c, const D *p) {
     for (int d = 0; d < dims; d++) s.part[1 + d] = NAN;
     return s;
 }
+
+}  // namespace
 
 #define NIMBREL_SCALAR_VALUE_2(fn) k_##fn<Value>
 #define NIMBREL_SCALAR_VALUE_3(fn) point3<fn>
