@@ -25,7 +25,12 @@
 //     lane, its top three the number of lanes after it;
 //   - through its batch function with derivatives, with every kernel, gives
 //     the same value bits at every lane, and derivatives that are the same
-//     bits with every kernel, +0.0 outside the domain and finite inside.
+//     bits with every kernel, +0.0 outside the domain and finite inside;
+//   - in fractal sums of three ridged octaves (nimbrel_batch_fractal), with
+//     every kernel, gives at every lane the sum written out from the
+//     per-point function, the missing value taking the place of the noise
+//     where a coordinate is not finite, and derivatives that are the same
+//     bits with every kernel.
 // A _fastFloor input is any number of doubles: each must give the exact
 // floor inside the int32_t range and saturate outside it and for NaN.
 #include <cmath>
@@ -171,6 +176,31 @@ struct Batch {
     }
 };
 
+// The fractal sums that check_batch asks for.
+const NimbrelOctaves octaves = {3, 2.0, 0.5, NIMBREL_RIDGED};
+const NimbrelZeros zeros = {-7.5, 1e6, nullptr};
+
+// The fractal sum of f at p, written out from the per-point function.
+double fractal_sum(const Fn &f, NimbrelEnv *env, NimbrelGradients *g, const double *p) {
+    double total = 0.0, weight = 0.0, scale = 1.0, amplitude = 1.0;
+    for (int i = 0; i < octaves.count; i++) {
+        double q[4];
+        bool finite = true;
+        for (int d = 0; d < f.dims; d++) {
+            q[d] = p[d] * scale;
+            finite = finite && std::isfinite(q[d]);
+        }
+        double n = f.eval(env, g, q);
+        if (n == 0.0 && !finite) n = zeros.missing;
+        double r = 1.0 - std::fabs(n);
+        total = total + amplitude * (2.0 * (r * r) - 1.0);
+        weight = weight + amplitude;
+        scale = scale * octaves.lacunarity;
+        amplitude = amplitude * octaves.gain;
+    }
+    return total / weight;
+}
+
 // Runs f's batch functions over the n points of coords with each kernel
 // and compares every lane's values with the per-point values `expected`
 // and its derivatives with the first kernel's; inside[i] tells whether
@@ -206,19 +236,50 @@ void check_batch(const Fn &f, NimbrelEnv *env, NimbrelGradients *g,
             }
         }
     };
+    std::vector<double> sums(n);
+    for (size_t i = 0; i < n; i++) {
+        double p[4];
+        for (int d = 0; d < f.dims; d++) p[d] = coords[d][i];
+        sums[i] = fractal_sum(f, env, g, p);
+    }
+    std::vector<std::vector<double>> first_sums;
+    auto compare_sums = [&](const std::string &kernel, const Batch &b) {
+        if (first_sums.empty()) first_sums = b.grad;
+        for (size_t i = 0; i < n; i++) {
+            double p[4];
+            for (int d = 0; d < f.dims; d++) p[d] = coords[d][i];
+            std::string at = " at lane " + std::to_string(i) + " of " + std::to_string(n);
+            std::string what = "the " + kernel + " kernel's fractal sum";
+            if (bits(b.out[i]) != bits(sums[i])) fail((what + at).c_str(), f, p, b.out[i], sums[i]);
+            if (bits(b.value[i]) != bits(sums[i]))
+                fail((what + " with derivatives" + at).c_str(), f, p, b.value[i], sums[i]);
+            for (int d = 0; d < f.dims; d++) {
+                if (bits(b.grad[d][i]) != bits(first_sums[d][i]))
+                    fail((what + "'s derivative " + std::to_string(d) + " differs" + at).c_str(),
+                         f, p, b.grad[d][i], first_sums[d][i]);
+            }
+        }
+    };
     for (const std::string &kernel : kernels) {
-        Batch b(f.dims, n);
+        Batch b(f.dims, n), s(f.dims, n);
         nimbrel_simd_select(kernel.c_str());
         nimbrel_batch(f.batch, env, g, c, b.out.data(), n);
         nimbrel_batch_grad(f.batch, env, g, c, b.value.data(), b.d, n);
         compare(kernel, b);
+        nimbrel_batch_fractal(f.batch, env, g, &octaves, &zeros, c, s.out.data(), nullptr, n);
+        nimbrel_batch_fractal(f.batch, env, g, &octaves, &zeros, c, s.value.data(), s.d, n);
+        compare_sums(kernel, s);
     }
 #ifdef FUZZ_EMULATED_AVX512
-    Batch b(f.dims, n);
+    Batch b(f.dims, n), s(f.dims, n);
     nimbrel::Ctx ctx = {env, g, g->perm, g->permGrad2, g->permGrad3, g->permGrad4, flat};
-    nimbrel::avx512_emulated_kernels::target.kernel[f.batch](ctx, c, b.out.data(), n);
-    nimbrel::avx512_emulated_kernels::target.slope[f.batch](ctx, c, b.value.data(), b.d, n);
+    const nimbrel::BatchTarget &emulated = nimbrel::avx512_emulated_kernels::target;
+    emulated.kernel[f.batch](ctx, c, b.out.data(), n);
+    emulated.slope[f.batch](ctx, c, b.value.data(), b.d, n);
     compare("emulated avx512", b);
+    emulated.fractal[f.batch](ctx, octaves, zeros, c, s.out.data(), nullptr, n);
+    emulated.fractal[f.batch](ctx, octaves, zeros, c, s.value.data(), s.d, n);
+    compare_sums("emulated avx512", s);
 #endif
 }
 

@@ -52,6 +52,20 @@
  * arrays in the order of the coordinates.  In a process out of memory
  * before the first batch call could build the kernels' tables, the values
  * still come from the per-point functions and every derivative is NaN.
+ *
+ * Fractal sums.  nimbrel_batch_fractal(fn, env, g, octaves, zeros, coords,
+ * out, grad, n) gives at each point the sum of octaves->count octaves of
+ * function fn, shaped and weighted as nimbrel_field.h describes, in the
+ * order of operations given there, or the noise itself for a count of 0;
+ * with grad not NULL, also its derivatives (NULL: the value alone).  Each
+ * point's octaves are summed in one go, its coordinates and sums held in
+ * the kernel's registers.  Where an octave's noise is exactly 0, zeros says
+ * what to do: a point with a coordinate (times the octave's scale) NaN or
+ * infinite takes zeros->missing there in place of the noise and of every
+ * derivative, and when zeros->far is not NULL, far[i] counts the other
+ * points whose largest coordinate in magnitude exceeds zeros->reach, for
+ * octave i (or the noise).  The same bits on every kernel; the contract is
+ * nimbrel_batch_grad's.
  */
 #ifndef NIMBREL_BATCH_H
 #define NIMBREL_BATCH_H
@@ -108,10 +122,30 @@ typedef enum NimbrelBatchFn { NIMBREL_BATCH_LIST(NIMBREL_BATCH_ENUM) NIMBREL_BAT
 /* The number of coordinates function fn takes. */
 int nimbrel_batch_dims(NimbrelBatchFn fn);
 
+/* How the octaves of a fractal sum are shaped: n (fractional Brownian
+ * motion), 2 |n| - 1 (billow) or 2 (1 - |n|)^2 - 1 (ridged). */
+typedef enum NimbrelShape { NIMBREL_FBM, NIMBREL_BILLOW, NIMBREL_RIDGED } NimbrelShape;
+
+typedef struct NimbrelOctaves {
+    int count; /* 0: the plain noise */
+    double lacunarity, gain;
+    NimbrelShape shape;
+} NimbrelOctaves;
+
+typedef struct NimbrelZeros {
+    double missing; /* in place of the noise where a coordinate is not finite */
+    double reach;   /* beyond which a finite point's zero counts as far */
+    size_t *far;    /* one count per octave, or NULL for none */
+} NimbrelZeros;
+
 void nimbrel_batch(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
                    const double *const *coords, double *out, size_t n);
 void nimbrel_batch_grad(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
                         const double *const *coords, double *out, double *const *grad, size_t n);
+void nimbrel_batch_fractal(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
+                           const NimbrelOctaves *octaves, const NimbrelZeros *zeros,
+                           const double *const *coords, double *out, double *const *grad,
+                           size_t n);
 
 const char *nimbrel_simd_select(const char *name);
 const char *nimbrel_simd_name(void);

@@ -16,21 +16,19 @@ size_t nimbrel_field_points(const NimbrelField *f, size_t n) {
     return total;
 }
 
-/* The coordinates of points first .. first + m - 1, times scale, into
- * at[d][0 .. m-1]. */
-static void gather(const NimbrelField *f, size_t first, size_t m, double scale,
-                   double (*at)[BLOCK]) {
+/* The coordinates of points first .. first + m - 1 into at[d][0 .. m-1]. */
+static void gather(const NimbrelField *f, size_t first, size_t m, double (*at)[BLOCK]) {
     if (f->axes == 0) {
         for (int d = 0; d < f->dims; d++) {
             const double *c = f->coord[d];
             double s = f->shift[d];
             if (f->length[d] == 1) {
                 double v = s != 0.0 ? c[0] + s : c[0];
-                for (size_t j = 0; j < m; j++) at[d][j] = v * scale;
+                for (size_t j = 0; j < m; j++) at[d][j] = v;
             } else if (s != 0.0) {
-                for (size_t j = 0; j < m; j++) at[d][j] = (c[first + j] + s) * scale;
+                for (size_t j = 0; j < m; j++) at[d][j] = c[first + j] + s;
             } else {
-                for (size_t j = 0; j < m; j++) at[d][j] = c[first + j] * scale;
+                for (size_t j = 0; j < m; j++) at[d][j] = c[first + j];
             }
         }
         return;
@@ -50,13 +48,12 @@ static void gather(const NimbrelField *f, size_t first, size_t m, double scale,
             const double *c = f->coord[d];
             double s = f->shift[d];
             if (f->axis_of[d] == 0 && s != 0.0) {
-                for (size_t i = 0; i < run; i++) at[d][j + i] = (c[index[0] + i] + s) * scale;
+                for (size_t i = 0; i < run; i++) at[d][j + i] = c[index[0] + i] + s;
             } else if (f->axis_of[d] == 0) {
-                for (size_t i = 0; i < run; i++) at[d][j + i] = c[index[0] + i] * scale;
+                for (size_t i = 0; i < run; i++) at[d][j + i] = c[index[0] + i];
             } else {
                 double v = c[index[f->axis_of[d]]];
                 if (s != 0.0) v = v + s;
-                v = v * scale;
                 for (size_t i = 0; i < run; i++) at[d][j + i] = v;
             }
         }
@@ -69,127 +66,44 @@ static void gather(const NimbrelField *f, size_t first, size_t m, double scale,
     }
 }
 
-/* Where the noise is exactly 0 (as it is wherever it cannot evaluate a
- * point), the field's missing value, for the noise and any derivatives g,
- * if a coordinate is not finite; counts into *far the finite points beyond
- * reach. */
-static void check_zeros(const NimbrelField *f, const double *const *c, size_t m, double *n,
-                        double *const *g, double reach, size_t *far) {
-    for (size_t j = 0; j < m; j++) {
-        if (n[j] != 0.0) continue;
-        int finite = 1;
-        double largest = 0.0;
-        for (int d = 0; d < f->dims; d++) {
-            double v = c[d][j];
-            finite = finite && isfinite(v);
-            if (fabs(v) > largest) largest = fabs(v);
-        }
-        if (!finite) {
-            n[j] = f->missing;
-            if (g) {
-                for (int d = 0; d < f->dims; d++) g[d][j] = f->missing;
-            }
-        } else if (far && largest > reach) {
-            (*far)++;
-        }
+/* Whether the points are read where they are: points given in full. */
+static int direct(const NimbrelField *f) {
+    int direct = f->axes == 0;
+    for (int d = 0; d < f->dims; d++) {
+        direct = direct && f->length[d] != 1 && f->shift[d] == 0.0;
     }
+    return direct;
 }
 
-static double shaped(NimbrelShape shape, double n) {
-    switch (shape) {
-        case NIMBREL_BILLOW:
-            return 2.0 * fabs(n) - 1.0;
-        case NIMBREL_RIDGED: {
-            double r = 1.0 - fabs(n);
-            return 2.0 * (r * r) - 1.0;
-        }
-        default:
-            return n;
-    }
+/* The noise, or its fractal sum, at points first .. first + m - 1, with
+ * coordinates c, and their derivatives when grad is not NULL. */
+static void fill_points(const NimbrelField *f, const double *const *c, size_t m, double *out,
+                        double *const *grad, double reach, size_t *far) {
+    NimbrelZeros zeros = {f->missing, reach, far};
+    nimbrel_batch_fractal(f->fn, f->env, f->grads, &f->octaves, &zeros, c, out, grad, m);
 }
 
-/* The derivative of shaped() with respect to n, taken as 0 at the crease
- * of the billow and ridged forms, n = 0. */
-static double slope(NimbrelShape shape, double n) {
-    double sign = n > 0.0 ? 1.0 : n < 0.0 ? -1.0 : 0.0;
-    switch (shape) {
-        case NIMBREL_BILLOW:
-            return 2.0 * sign;
-        case NIMBREL_RIDGED:
-            return (-4.0 * (1.0 - fabs(n))) * sign;
-        default:
-            return 1.0;
-    }
-}
-
-/* The noise, and its derivatives when g is not NULL, at m points. */
-static void evaluate(const NimbrelField *f, const double *const *c, double *n, double *const *g,
-                     size_t m) {
-    if (g) {
-        nimbrel_batch_grad(f->fn, f->env, f->grads, c, n, g, m);
-    } else {
-        nimbrel_batch(f->fn, f->env, f->grads, c, n, m);
-    }
-}
-
+/* Points first .. first + m - 1, at most BLOCK of them. */
 static void fill_block(const NimbrelField *f, size_t first, size_t m, double *out,
                        double *const *grad, double reach, size_t *far) {
     double at[4][BLOCK];
     const double *c[4] = {at[0], at[1], at[2], at[3]};
-    const NimbrelOctaves *o = &f->octaves;
-    if (o->count == 0) {
-        /* Points given in full are read where they are. */
-        int direct = f->axes == 0;
-        for (int d = 0; d < f->dims; d++) {
-            direct = direct && f->length[d] != 1 && f->shift[d] == 0.0;
-        }
-        if (direct) {
-            for (int d = 0; d < f->dims; d++) c[d] = f->coord[d] + first;
-        } else {
-            gather(f, first, m, 1.0, at);
-        }
-        evaluate(f, c, out, grad, m);
-        check_zeros(f, c, m, out, grad, reach, far);
-        return;
+    if (direct(f)) {
+        for (int d = 0; d < f->dims; d++) c[d] = f->coord[d] + first;
+    } else {
+        gather(f, first, m, at);
     }
-
-    double n[BLOCK], total[BLOCK], dn[4][BLOCK], dtotal[4][BLOCK];
-    double *const g[4] = {dn[0], dn[1], dn[2], dn[3]};
-    double *const *octave_grad = grad ? g : NULL;
-    double weight = 0.0, scale = 1.0, amplitude = 1.0;
-    for (size_t j = 0; j < m; j++) total[j] = 0.0;
-    if (grad) {
-        for (int d = 0; d < f->dims; d++) {
-            for (size_t j = 0; j < m; j++) dtotal[d][j] = 0.0;
-        }
-    }
-    for (int i = 0; i < o->count; i++) {
-        gather(f, first, m, scale, at);
-        evaluate(f, c, n, octave_grad, m);
-        check_zeros(f, c, m, n, octave_grad, reach, far ? far + i : NULL);
-        if (grad) {
-            for (int d = 0; d < f->dims; d++) {
-                for (size_t j = 0; j < m; j++) {
-                    double s = slope(o->shape, n[j]);
-                    dtotal[d][j] = dtotal[d][j] + amplitude * ((s * dn[d][j]) * scale);
-                }
-            }
-        }
-        for (size_t j = 0; j < m; j++) total[j] = total[j] + amplitude * shaped(o->shape, n[j]);
-        weight = weight + amplitude;
-        scale = scale * o->lacunarity;
-        amplitude = amplitude * o->gain;
-    }
-    for (size_t j = 0; j < m; j++) out[j] = total[j] / weight;
-    if (grad) {
-        for (int d = 0; d < f->dims; d++) {
-            for (size_t j = 0; j < m; j++) grad[d][j] = dtotal[d][j] / weight;
-        }
-    }
+    fill_points(f, c, m, out, grad, reach, far);
 }
 
 void nimbrel_field_fill(const NimbrelField *f, size_t start, size_t count, double *out,
                         double *const *grad, double reach, size_t *far) {
+    if (direct(f)) {
+        const double *c[4] = {NULL, NULL, NULL, NULL};
+        for (int d = 0; d < f->dims; d++) c[d] = f->coord[d] + start;
+        fill_points(f, c, count, out, grad, reach, far);
+        return;
+    }
     for (size_t done = 0; done < count; done += BLOCK) {
         size_t m = count - done < BLOCK ? count - done : BLOCK;
         double *g[4] = {NULL, NULL, NULL, NULL};

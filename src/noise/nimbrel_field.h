@@ -62,14 +62,6 @@
 extern "C" {
 #endif
 
-typedef enum NimbrelShape { NIMBREL_FBM, NIMBREL_BILLOW, NIMBREL_RIDGED } NimbrelShape;
-
-typedef struct NimbrelOctaves {
-    int count; /* 0: the plain noise */
-    double lacunarity, gain;
-    NimbrelShape shape;
-} NimbrelOctaves;
-
 typedef struct NimbrelField {
     NimbrelBatchFn fn;
     NimbrelEnv *env;

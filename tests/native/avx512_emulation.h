@@ -24,10 +24,6 @@ static inline __mmask8 emulated_mm256_cmpgt_epi32_mask(__m256i a, __m256i b) {
     return m;
 }
 
-static inline __mmask8 emulated_mm256_cmplt_epi32_mask(__m256i a, __m256i b) {
-    return emulated_mm256_cmpgt_epi32_mask(b, a);
-}
-
 static inline __m512d emulated_mm512_maskz_cvtepi32_pd(__mmask8 k, __m256i a) {
     int32_t x[8];
     double r[8];
@@ -49,17 +45,21 @@ static inline __m256i emulated_mm512_maskz_cvttpd_epi32(__mmask8 k, __m512d a) {
     return _mm256_loadu_si256((const __m256i *)r);
 }
 
-// Lanes outside the mask keep src and read nothing.
-static inline __m512d emulated_mm512_mask_i32gather_pd(__m512d src, __mmask8 k, __m256i index,
-                                               const void *base, int scale) {
-    int32_t at[8];
-    double r[8];
-    _mm256_storeu_si256((__m256i *)at, index);
-    _mm512_storeu_pd(r, src);
-    for (int i = 0; i < 8; i++) {
-        if ((k >> i) & 1) memcpy(&r[i], (const char *)base + (ptrdiff_t)at[i] * scale, sizeof(double));
+static inline __m512i emulated_mm512_maskz_cvtepi32_epi64(__mmask8 k, __m256i a) {
+    int32_t x[8];
+    int64_t r[8];
+    _mm256_storeu_si256((__m256i *)x, a);
+    for (int i = 0; i < 8; i++) r[i] = (k >> i) & 1 ? (int64_t)x[i] : 0;
+    return _mm512_loadu_si512(r);
+}
+
+// Lanes outside the mask are 0.0 and read nothing.
+static inline __m256d emulated_mm256_maskz_loadu_pd(__mmask8 k, const void *p) {
+    double r[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int i = 0; i < 4; i++) {
+        if ((k >> i) & 1) memcpy(&r[i], (const char *)p + 8 * i, sizeof(double));
     }
-    return _mm512_loadu_pd(r);
+    return _mm256_loadu_pd(r);
 }
 
 static inline __m128i emulated_mm256_maskz_cvtepi32_epi8(__mmask8 k, __m256i a) {
@@ -71,10 +71,10 @@ static inline __m128i emulated_mm256_maskz_cvtepi32_epi8(__mmask8 k, __m256i a) 
 }
 
 #define _mm256_cmpgt_epi32_mask emulated_mm256_cmpgt_epi32_mask
-#define _mm256_cmplt_epi32_mask emulated_mm256_cmplt_epi32_mask
 #define _mm512_maskz_cvtepi32_pd emulated_mm512_maskz_cvtepi32_pd
 #define _mm512_maskz_cvttpd_epi32 emulated_mm512_maskz_cvttpd_epi32
-#define _mm512_mask_i32gather_pd emulated_mm512_mask_i32gather_pd
 #define _mm256_maskz_cvtepi32_epi8 emulated_mm256_maskz_cvtepi32_epi8
+#define _mm256_maskz_loadu_pd emulated_mm256_maskz_loadu_pd
+#define _mm512_maskz_cvtepi32_epi64 emulated_mm512_maskz_cvtepi32_epi64
 
 #endif

@@ -38,6 +38,17 @@ struct Kernel {
 #endif
         nimbrel_batch_grad(fn, sp.env, sp.g, coords, out, grad, n);
     }
+    void run_fractal(NimbrelBatchFn fn, check::Space &sp, const NimbrelOctaves &o,
+                     const NimbrelZeros &z, const double *const *coords, double *out,
+                     double *const *grad, size_t n) const {
+#ifdef NIMBREL_TEST_EMULATED_AVX512
+        if (emulated) {
+            emulated_target().fractal[fn](context(sp), o, z, coords, out, grad, n);
+            return;
+        }
+#endif
+        nimbrel_batch_fractal(fn, sp.env, sp.g, &o, &z, coords, out, grad, n);
+    }
 #ifdef NIMBREL_TEST_EMULATED_AVX512
     static const nimbrel::BatchTarget &emulated_target() {
         return nimbrel::avx512_emulated_kernels::target;

@@ -1,10 +1,8 @@
 #include "../fp_strict.h"
 // dispatch.cpp - the batch functions: the kernel chosen for the processor
 #include <atomic>
-#include <math.h>
 #include <string.h>
 
-#include "../nimbrel.h"
 #include "target.h"
 
 namespace nimbrel {
@@ -57,48 +55,20 @@ const BatchTarget *target() {
     return t;
 }
 
-// The per-point evaluators, for a process that cannot build the flat
-// tables; each takes the point's coordinates as an array.
-double point(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *g, const double *p) {
-    switch (fn) {
-#define NIMBREL_POINT_2(ID, f) \
-    case ID:                   \
-        return f(env, g, p[0], p[1]);
-#define NIMBREL_POINT_3(ID, f) \
-    case ID:                   \
-        return f(env, g, p[0], p[1], p[2]);
-#define NIMBREL_POINT_4(ID, f) \
-    case ID:                   \
-        return f(env, g, p[0], p[1], p[2], p[3]);
-#define NIMBREL_POINT(ID, f, dims) NIMBREL_POINT_##dims(ID, f)
-        NIMBREL_BATCH_LIST(NIMBREL_POINT)
-#undef NIMBREL_POINT
-#undef NIMBREL_POINT_2
-#undef NIMBREL_POINT_3
-#undef NIMBREL_POINT_4
-        default:
-            return 0.0;
-    }
-}
-
 const int dims_of[NIMBREL_BATCH_COUNT] = {
 #define NIMBREL_DIMS(ID, f, dims) dims,
     NIMBREL_BATCH_LIST(NIMBREL_DIMS)
 #undef NIMBREL_DIMS
 };
 
-void points(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *g, const double *const *coords,
-            double *out, size_t n) {
-    int dims = dims_of[fn];
-    for (size_t i = 0; i < n; i++) {
-        double p[4];
-        for (int d = 0; d < dims; d++) p[d] = coords[d][i];
-        out[i] = point(fn, env, g, p);
-    }
-}
-
 Ctx context(NimbrelEnv *env, NimbrelGradients *g, const FlatTables *tables) {
     return Ctx{env, g, g->perm, g->permGrad2, g->permGrad3, g->permGrad4, tables};
+}
+
+// The kernels selected, or without the flat tables, the per-point
+// functions (and NaN for every derivative).
+const BatchTarget *kernels(const FlatTables *tables) {
+    return tables ? target() : &scalar_kernels::per_point;
 }
 
 }  // namespace
@@ -134,26 +104,24 @@ void nimbrel_batch(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
                    const double *const *coords, double *out, size_t n) {
     if ((unsigned)fn >= NIMBREL_BATCH_COUNT || n == 0) return;
     const FlatTables *tables = nimbrel_flat();
-    if (!tables) {
-        points(fn, env, grads, coords, out, n);
-        return;
-    }
-    target()->kernel[fn](context(env, grads, tables), coords, out, n);
+    kernels(tables)->kernel[fn](context(env, grads, tables), coords, out, n);
 }
 
-// Without the tables only the values can be had: the derivatives are NaN.
 void nimbrel_batch_grad(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
                         const double *const *coords, double *out, double *const *grad, size_t n) {
     if ((unsigned)fn >= NIMBREL_BATCH_COUNT || n == 0) return;
     const FlatTables *tables = nimbrel_flat();
-    if (!tables) {
-        points(fn, env, grads, coords, out, n);
-        for (int d = 0; d < dims_of[fn]; d++) {
-            for (size_t i = 0; i < n; i++) grad[d][i] = NAN;
-        }
-        return;
-    }
-    target()->slope[fn](context(env, grads, tables), coords, out, grad, n);
+    kernels(tables)->slope[fn](context(env, grads, tables), coords, out, grad, n);
+}
+
+void nimbrel_batch_fractal(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
+                           const NimbrelOctaves *octaves, const NimbrelZeros *zeros,
+                           const double *const *coords, double *out, double *const *grad,
+                           size_t n) {
+    if ((unsigned)fn >= NIMBREL_BATCH_COUNT || n == 0) return;
+    const FlatTables *tables = nimbrel_flat();
+    kernels(tables)->fractal[fn](context(env, grads, tables), *octaves, *zeros, coords, out, grad,
+                                 n);
 }
 
 #define NIMBREL_BATCH_2(ID, f)                                                                 \

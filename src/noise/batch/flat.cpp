@@ -13,57 +13,73 @@ namespace nimbrel {
 
 namespace {
 
-// Copies one variant's 8 chains of n nodes; false unless every node's
-// coordinates along an axis depend on that axis's octant bit alone and
-// all chains are linked alike.
-template <int n>
-bool copy_chains(LatticePoint3D **heads, FlatChain<n> &out) {
-    const LatticePoint3D *nodes[8][n];
-    for (int r = 0; r < 8; r++) {
-        const LatticePoint3D *p = heads[r];
-        for (int k = 0; k < n; k++, p = p->nextOnFailure) {
-            if (!p) return false;
-            nodes[r][k] = p;
+// The chains as the kernels of kernels.h walk them: each node's place
+// along x, y and z, and the node a success leads to (n: the walk ends).
+const uint8_t fast_nodes[8][3] = {
+    {OWN, OWN, OWN},       {CENTRE, CENTRE, CENTRE}, {OTHER, OWN, OWN},
+    {OWN, OTHER, OWN},     {OWN, OWN, OTHER},        {BEYOND, CENTRE, CENTRE},
+    {CENTRE, BEYOND, CENTRE}, {CENTRE, CENTRE, BEYOND}};
+const uint8_t fast_success[8] = {1, 2, 6, 5, 5, 8, 8, 8};
+
+const uint8_t smooth_nodes[14][3] = {
+    {OWN, OWN, OWN},          {CENTRE, CENTRE, CENTRE}, {OTHER, OWN, OWN},
+    {OWN, OTHER, OTHER},      {BEYOND, CENTRE, CENTRE}, {CENTRE, BEYOND, BEYOND},
+    {OWN, OTHER, OWN},        {OTHER, OWN, OTHER},      {CENTRE, BEYOND, CENTRE},
+    {BEYOND, CENTRE, BEYOND}, {OWN, OWN, OTHER},        {OTHER, OTHER, OWN},
+    {CENTRE, CENTRE, BEYOND}, {BEYOND, BEYOND, CENTRE}};
+const uint8_t smooth_success[14] = {1, 2, 5, 4, 6, 6, 9, 8, 10, 10, 13, 12, 14, 14};
+const uint8_t complete_success[14] = {1, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14};
+
+// The places, from the coordinate v and lattice h of each, as the chains'
+// records are built.
+FlatPlaces places() {
+    FlatPlaces p;
+    for (int b = 0; b < 2; b++) {
+        const int32_t v[4] = {b, 1 - b, 1, 2 * b}, h[4] = {0, 0, 1, 1};
+        for (int k = 0; k < 4; k++) {
+            p.d[k][b] = nimbrel_offset3(v[k], h[k]);
+            p.c[k][b] = nimbrel_hash3(v[k], h[k]);
         }
-        if (p) return false;
     }
-    // Octant 0 gives every node's coordinates for the lower half of each
-    // axis, octants 1, 2 and 4 those for the upper half of x, y and z;
-    // every other octant must agree with them.
-    static const int order[8] = {0, 1, 2, 4, 3, 5, 6, 7};
-    for (int r : order) {
+    return p;
+}
+
+// True if the 8 chains of heads, one per octant, are the chains of n nodes
+// that nodes and success describe, with the places p.
+template <int n>
+bool chains_are(LatticePoint3D **heads, const uint8_t (&nodes)[n][3], const uint8_t (&success)[n],
+                const FlatPlaces &p) {
+    for (int r = 0; r < 8; r++) {
+        const LatticePoint3D *chain[n];
+        const LatticePoint3D *q = heads[r];
+        for (int k = 0; k < n; k++, q = q->nextOnFailure) {
+            if (!q) return false;
+            chain[k] = q;
+        }
+        if (q) return false;
         for (int k = 0; k < n; k++) {
-            const LatticePoint3D *p = nodes[r][k];
-            const double d[3] = {p->dx, p->dy, p->dz};
-            const int32_t c[3] = {p->cx, p->cy, p->cz};
+            q = chain[k];
+            const double d[3] = {q->dx, q->dy, q->dz};
+            const int32_t c[3] = {q->cx, q->cy, q->cz};
             for (int a = 0; a < 3; a++) {
                 int b = (r >> a) & 1;
-                if (r == b << a) {
-                    out.d[k][a][b] = d[a];
-                    out.c[k][a][b] = c[a];
-                } else if (d[a] != out.d[k][a][b] || c[a] != out.c[k][a][b]) {
-                    return false;
-                }
+                if (d[a] != p.d[nodes[k][a]][b] || c[a] != p.c[nodes[k][a]][b]) return false;
             }
-            int next = n;
-            for (int j = 0; j < n; j++) {
-                if (nodes[r][j] == p->nextOnSuccess) next = j;
-            }
-            if (p->nextOnSuccess && next == n) return false;
-            if (r == 0) out.success[k] = next;
-            if (out.success[k] != next) return false;
+            if (q->nextOnSuccess != (success[k] < n ? chain[success[k]] : nullptr)) return false;
         }
     }
     return true;
 }
 
 bool copy_fast(const NimbrelEnv *env, FlatTables &t) {
+    // The kernels take every vertex to be at 0 or 1 along x.
     LatticePoint2D **lookup = (LatticePoint2D **)env->lookup2D;
     for (int k = 0; k < 4; k++) {
         t.f2_dx[k] = lookup[k]->dx;
         t.f2_dy[k] = lookup[k]->dy;
         t.f2_cx[k] = lookup[k]->cx;
         t.f2_cy[k] = lookup[k]->cy;
+        if (t.f2_cx[k] != 0 && t.f2_cx[k] != 1) return false;
     }
     for (int row = 0; row < 6; row++) {
         t.f4_pair[row] = nimbrel_start4[row].pair;
@@ -72,7 +88,14 @@ bool copy_fast(const NimbrelEnv *env, FlatTables &t) {
         t.f4_e[row] = nimbrel_start4[row].e;
         t.f4_f[row] = nimbrel_start4[row].f;
     }
-    return copy_chains((LatticePoint3D **)env->lookup3D, t.f3);
+    t.f3 = places();
+    return chains_are((LatticePoint3D **)env->lookup3D, fast_nodes, fast_success, t.f3);
+}
+
+// Region r's list of n codes, padded.
+void set_list(FlatLists &lists, int r, const int32_t *codes, int n) {
+    lists.count[r] = n;
+    for (int i = 0; i < FLAT_ROW; i++) lists.code[r][i] = (uint8_t)(i < n ? codes[i] : FLAT_FAR_CODE);
 }
 
 bool copy_smooth(const NimbrelEnv *env, FlatTables &t) {
@@ -90,26 +113,25 @@ bool copy_smooth(const NimbrelEnv *env, FlatTables &t) {
         }
     }
     // The 4D lists, as the codes of the vertices they copy.
-    for (int r = 0, at = 0; r < NIMBREL_S4_REGIONS; r++) {
-        const Vect &region = env->lookup4D[r];
-        t.s4.start[r] = at;
-        t.s4.count[r] = (int32_t)region.count;
-        for (uint32_t i = 0; i < region.count; i++, at++) {
-            const SLatticePoint4D &v = region.points[i];
-            t.s4.code[at] = (v.cx + 1) | (v.cy + 1) << 2 | (v.cz + 1) << 4 | (v.cw + 1) << 6;
-        }
-    }
     for (int r = 0; r < NIMBREL_S4_REGIONS; r++) {
-        t.s4_complete.start[r] = nimbrelS4CompleteStart[r];
-        t.s4_complete.count[r] = nimbrelS4CompleteStart[r + 1] - nimbrelS4CompleteStart[r];
+        int32_t codes[FLAT_LIST];
+        const Vect &region = env->lookup4D[r];
+        if (region.count > FLAT_LIST) return false;
+        for (uint32_t i = 0; i < region.count; i++) {
+            const SLatticePoint4D &v = region.points[i];
+            codes[i] = (v.cx + 1) | (v.cy + 1) << 2 | (v.cz + 1) << 4 | (v.cw + 1) << 6;
+        }
+        set_list(t.s4, r, codes, (int)region.count);
+        int start = nimbrelS4CompleteStart[r], n = nimbrelS4CompleteStart[r + 1] - start;
+        if (n > FLAT_LIST) return false;
+        for (int i = 0; i < n; i++) codes[i] = nimbrelS4CompleteCodes[start + i];
+        set_list(t.s4_complete, r, codes, n);
     }
-    for (int i = 0; i < NIMBREL_S4_COMPLETE_CODES; i++) {
-        t.s4_complete.code[i] = nimbrelS4CompleteCodes[i];
+    t.s3 = places();
+    for (int k = 0; k < 14; k++) {
+        if (nimbrelS3CompleteOnSuccess[k] != complete_success[k]) return false;
     }
-    if (!copy_chains((SLatticePoint3D **)env->lookup3D, t.s3)) return false;
-    t.s3_complete = t.s3;
-    for (int k = 0; k < 14; k++) t.s3_complete.success[k] = nimbrelS3CompleteOnSuccess[k];
-    return true;
+    return chains_are((SLatticePoint3D **)env->lookup3D, smooth_nodes, smooth_success, t.s3);
 }
 
 FlatTables tables;

@@ -3,11 +3,10 @@
 // The lattice tables that do not depend on the seed, copied once per
 // process from environments built by initNimbrel and initNimbrelS, and
 // laid out for lanes: arrays indexed by small integers instead of linked
-// records.  The 3D chains are held as choices per node and axis: every
-// coordinate of a chain's node depends only on the point's octant bit
-// along that axis, and every chain links its nodes alike, so lanes in
-// different octants share one walk.  nimbrel_flat() checks those
-// properties while it copies.
+// records.  The 3D chains are walked by kernels written out for them
+// (kernels.h), which need only the places of their candidates along each
+// axis; nimbrel_flat() checks that the environments' chains are the ones
+// those kernels walk.
 #ifndef NIMBREL_BATCH_FLAT_H
 #define NIMBREL_BATCH_FLAT_H
 
@@ -17,31 +16,37 @@
 
 namespace nimbrel {
 
-// A chain of n candidates: offset and hash coordinate of node k along
-// axis a when the octant bit of that axis is b, and the node the walk
-// goes to after a successful test (n: the walk ends); a failed test
-// always goes on to node k + 1.
-template <int n>
-struct FlatChain {
-    double d[n][3][2];
-    int32_t c[n][3][2];
-    double success[n];
+// Along each axis, every candidate of a 3D chain lies at one of four
+// places relative to the point's cell, whatever its octant: with b the
+// octant bit of that axis, at the corner b of the integer lattice (OWN),
+// at the other corner 1 - b (OTHER), at the cell's centre on the second
+// lattice (CENTRE), or on the second lattice at the centre of the
+// neighbouring cell beyond the face nearest the point, 2b (BEYOND).
+enum Place { OWN, OTHER, CENTRE, BEYOND };
+
+// Offset and hash coordinate of each place when the octant bit is b.
+struct FlatPlaces {
+    double d[4][2];
+    int32_t c[4][2];
 };
 
-// The vertex lists of the smooth 4D regions: region r's vertex codes are
-// code[start[r]] .. code[start[r] + count[r] - 1], followed by room for a
-// vector's read past the last list.
-template <int codes>
+// The vertex lists of the smooth 4D regions, each padded to 32 entries:
+// region r's vertex codes are code[r][0] .. code[r][count[r] - 1], and the
+// rest of code[r] holds FLAT_FAR_CODE, the code of the vertex (2, 2, -1,
+// -1), whose kernel reaches no point of the cell (its squared distance
+// from any is at least 3.2, beyond the kernel's 0.8).  Rows of 32 bytes
+// are read whole, by vector loads.
+enum { FLAT_LIST = 20, FLAT_ROW = 32, FLAT_FAR_CODE = 0x0F };
 struct FlatLists {
-    int32_t start[NIMBREL_S4_REGIONS], count[NIMBREL_S4_REGIONS];
-    int32_t code[codes + 8];
+    int32_t count[NIMBREL_S4_REGIONS];
+    uint8_t code[NIMBREL_S4_REGIONS][FLAT_ROW];
 };
 
 struct FlatTables {
-    // Fast 2D: the four triangle vertices.
+    // Fast 2D: the four triangle vertices (cx 0 or 1).
     double f2_dx[4], f2_dy[4];
     int32_t f2_cx[4], f2_cy[4];
-    FlatChain<8> f3;
+    FlatPlaces f3;
     // Fast 4D: how the walk starts, by row of nimbrel_start4 (codes as
     // doubles, axes 0 x .. 3 w).
     double f4_pair[6], f4_extE[6], f4_extF[6];
@@ -50,12 +55,10 @@ struct FlatTables {
     // in every region.
     double s2_dx[4][8], s2_dy[4][8];
     int32_t s2_cx[4][8], s2_cy[4][8];
-    FlatChain<14> s3;
-    // The complete smooth 3D walk: the same chain with its own links.
-    FlatChain<14> s3_complete;
+    // Smooth 3D, for the variant's walk and the complete one.
+    FlatPlaces s3;
     // Smooth 4D: the variant's lists and the complete ones.
-    FlatLists<NIMBREL_S4_REGION_CODES> s4;
-    FlatLists<NIMBREL_S4_COMPLETE_CODES> s4_complete;
+    FlatLists s4, s4_complete;
 };
 
 // The tables, built on first use; NULL if they cannot be built, in which

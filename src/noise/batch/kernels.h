@@ -26,6 +26,10 @@
 // so adding it leaves the value as it was.  The same holds for the
 // derivatives' sums.
 
+// For the small functions of the fractal sums, which run once per vector
+// and octave, and which compilers would otherwise call.
+#define NIMBREL_INLINE static inline __attribute__((always_inline))
+
 // (base + offset) & 2047, the hash coordinate of a lattice point.
 static inline I hashc(I base, I offset) { return (base + offset) & I(2047); }
 
@@ -45,19 +49,6 @@ static inline Cell cell(D v) {
 // The kernel weight's base: attn where the kernel reaches the point
 // (attn > 0), else 0.0.
 static inline D positive(D attn) { return keep(attn > D(0.0), attn); }
-
-// The gradients of lattice points in each lane, from their hash
-// coordinates h (each already reduced with & 2047; arrays of four, of
-// which the first dims count).
-template <int dims>
-static inline void gradient(const Ctx &c, const I *h, D *g) {
-    if (dims == 2) {
-        slot_grad2(c.perm, c.g2, h[0], h[1], g[0], g[1]);
-    } else {
-        I slot = perm_at(c.perm, perm_at(c.perm, perm_at(c.perm, h[0]) ^ h[1]) ^ h[2]) ^ h[3];
-        grad4_at(c.g4, slot, g[0], g[1], g[2], g[3]);
-    }
-}
 
 template <int dims, class T>
 static inline T dot(const T *o, const T *g) {
@@ -121,16 +112,6 @@ static inline S keep(M m, S s) {
     return s;
 }
 
-// Adds the lanes of t to sum one after another, from lane 0.
-template <template <int, class> class S, int dims>
-static inline void add_lanes(S<dims, double> &sum, const S<dims, D> &t) {
-    double lane[S<dims, D>::parts][W];
-    for (int p = 0; p < S<dims, D>::parts; p++) storeu(lane[p], t.part[p]);
-    for (int l = 0; l < W; l++) {
-        for (int p = 0; p < S<dims, D>::parts; p++) sum.part[p] = sum.part[p] + lane[p][l];
-    }
-}
-
 // The sums of the W lanes as one.
 template <template <int, class> class S, int dims>
 static inline S<dims, D> from_lanes(const S<dims, double> *sum) {
@@ -161,28 +142,19 @@ static inline Slope<dims, D> unskewed(Slope<dims, D> s, double k) {
     return s;
 }
 
-// The (point, lane) pairs whose term counts, in the order of the points:
-// a walk computes the kernel weight of every lattice point it might pass
-// through for every lane, but reads the tables for these pairs only, one at
-// a time, and adds each lane's terms in that order, which is the per-point
-// order: the points a lane's walk passes over or whose kernel misses add
-// nothing there.  Building the list takes no branch that depends on the
-// data, so its length is the only thing the processor has to guess.
+// The (lattice point, lane) pairs whose term counts, in the order of the
+// lattice points: a kernel computes the kernel weight of every lattice
+// point a lane might sum for every lane, but reads the tables for these
+// pairs only, one at a time, and adds each lane's terms in that order,
+// which is the per-point order: the points whose kernel misses (or that a
+// lane's walk passes over) add nothing there.  Building the list takes no
+// branch that depends on the data, so its length is the only thing the
+// processor has to guess.
 template <int n>
 struct Pairs {
     unsigned char at[n * W + 8];
     int count = 0;
     void add(int k, M counts) { count += append_lanes(at + count, k * W, counts); }
-};
-
-// The lanes of a vector as doubles and as integers, for the term of a pair.
-struct LaneD {
-    double v[W];
-    explicit LaneD(D x) { storeu(v, x); }
-};
-struct LaneI {
-    int32_t v[W];
-    explicit LaneI(I x) { store_i(v, x); }
 };
 
 // ---- Fast 2D -----------------------------------------------------------
@@ -199,84 +171,228 @@ static inline S<2, D> fast2(const Ctx &c, D xs, D ys) {
     MI upper_i = imask(upper);
     const FlatTables &f = *c.t;
 
+    // Every vertex is at 0 or 1 along x.  With eight lanes, the permutation's
+    // entries for the two, read once, serve all three vertices; with fewer,
+    // reading each vertex's entry and gradient lane by lane in one pass
+    // measured faster.
+    I perm0 = 0, perm1 = 0;
+    if (W >= 8) {
+        perm0 = perm_at(c.perm, hashc(x.base, I(0)));
+        perm1 = perm_at(c.perm, hashc(x.base, I(1)));
+    }
     S<2, D> sum = zero<S<2, D>>();
     for (int k = 0; k < 3; k++) {
-        D d[4], g[4];
-        I h[4];
+        D d[2], g[2];
         d[0] = select(upper, D(f.f2_dx[k + 1]), D(f.f2_dx[k])) + xi;
         d[1] = select(upper, D(f.f2_dy[k + 1]), D(f.f2_dy[k])) + yi;
         D attn = (0.5 - d[0] * d[0]) - d[1] * d[1];
-        h[0] = hashc(x.base, select(upper_i, I(f.f2_cx[k + 1]), I(f.f2_cx[k])));
-        h[1] = hashc(y.base, select(upper_i, I(f.f2_cy[k + 1]), I(f.f2_cy[k])));
-        gradient<2>(c, h, g);
+        I cx = select(upper_i, I(f.f2_cx[k + 1]), I(f.f2_cx[k]));
+        I hy = hashc(y.base, select(upper_i, I(f.f2_cy[k + 1]), I(f.f2_cy[k])));
+        if (W >= 8) {
+            grad2_at(c.g2, select(cx > I(0), perm1, perm0) ^ hy, g[0], g[1]);
+        } else {
+            slot_grad2(c.perm, c.g2, hashc(x.base, cx), hy, g[0], g[1]);
+        }
         add(sum, S<2, D>::term(d, g, positive(attn)));
     }
     return keep(in, unskewed(sum, -0.211324865405187));
 }
 
-// ---- 3D chains, both variants ------------------------------------------
+// ---- 3D walks -----------------------------------------------------------
 
-// The walk of a chain: node k is visited when the walk's next node is k;
-// a visited node with attn >= 0 contributes and sends the walk to its
-// success link, otherwise the walk goes on to node k + 1.
-template <template <int, class> class S, int n>
-static inline S<3, D> chain3(const Ctx &c, const FlatChain<n> &chain, double radius, D xr, D yr,
-                             D zr) {
-    M in = fits(xr) & fits(yr) & fits(zr);
-    Cell x = cell(keep(in, xr)), y = cell(keep(in, yr)), z = cell(keep(in, zr));
+// The walks of the 3D chains, written out per variant.  Along each axis
+// every node of a chain lies at one of four places (see flat.h), so the
+// offsets, their squares and the hash coordinates of the four places are
+// computed once per axis and shared by all nodes, and so are the
+// permutation's entries for nodes at the same place along x, and along x
+// and y.  Every node is evaluated for every lane; the walk's choices are
+// written out as masks, node by node, and a node's term counts where the
+// lane's walk passes through it and its kernel reaches the point (attn >=
+// 0).  The terms are added in node order, the order of the walk.
 
-    // The octant: the upper half along an axis from a relative coordinate
-    // of 0.5 on (and from the double below it, which rounds up to 1.0).
-    M ux = x.rel + 0.5 >= D(1.0), uy = y.rel + 0.5 >= D(1.0), uz = z.rel + 0.5 >= D(1.0);
+// One axis of a point: the offsets of the point from the four places,
+// their squares and the places' hash coordinates.
+struct Axis3 {
+    D d[4], sq[4];
+    I h[4];
+};
 
-    Pairs<n> pairs;
-    double attn_of[n][W];
-    D next = 0.0;
-    for (int k = 0; k < n; k++) {
-        D dx = select(ux, D(chain.d[k][0][1]), D(chain.d[k][0][0])) + x.rel;
-        D dy = select(uy, D(chain.d[k][1][1]), D(chain.d[k][1][0])) + y.rel;
-        D dz = select(uz, D(chain.d[k][2][1]), D(chain.d[k][2][0])) + z.rel;
-        D attn = ((radius - dx * dx) - dy * dy) - dz * dz;
-        M visit = next == D((double)k);
-        M success = attn >= D(0.0);
-        storeu(attn_of[k], attn);
-        pairs.add(k, visit & success);
-        next = select(visit, select(success, D(chain.success[k]), D(k + 1.0)), next);
+static inline Axis3 axis3(const FlatPlaces &p, D v) {
+    Cell c = cell(v);
+    // The upper half along the axis from a relative coordinate of 0.5 on
+    // (and from the double below it, which rounds up to 1.0).
+    M up = c.rel + 0.5 >= D(1.0);
+    MI up_i = imask(up);
+    Axis3 a;
+    for (int k = 0; k < 4; k++) {
+        a.d[k] = select(up, D(p.d[k][1]), D(p.d[k][0])) + c.rel;
+        a.sq[k] = a.d[k] * a.d[k];
+        a.h[k] = hashc(c.base, select(up_i, I(p.c[k][1]), I(p.c[k][0])));
     }
-
-    // The terms, as the per-point code computes them.
-    LaneD rx(x.rel), ry(y.rel), rz(z.rel);
-    LaneI bx(x.base), by(y.base), bz(z.base);
-    LaneI ox(select(imask(ux), I(1), I(0))), oy(select(imask(uy), I(1), I(0))),
-        oz(select(imask(uz), I(1), I(0)));
-    S<3, double> sum[W];
-    for (int l = 0; l < W; l++) sum[l] = zero<S<3, double>>();
-    for (int j = 0; j < pairs.count; j++) {
-        int k = pairs.at[j] / W, l = pairs.at[j] % W;
-        int ax = ox.v[l], ay = oy.v[l], az = oz.v[l];
-        const double d[3] = {chain.d[k][0][ax] + rx.v[l], chain.d[k][1][ay] + ry.v[l],
-                             chain.d[k][2][az] + rz.v[l]};
-        int slot = c.perm[c.perm[hash_coord(bx.v[l], chain.c[k][0][ax])] ^
-                          hash_coord(by.v[l], chain.c[k][1][ay])] ^
-                   hash_coord(bz.v[l], chain.c[k][2][az]);
-        const double g[3] = {c.g3[slot].x, c.g3[slot].y, c.g3[slot].z};
-        add(sum[l], S<3, double>::term(d, g, attn_of[k][l]));
-    }
-    // The chains do not skew: the offsets move with the coordinates.
-    return keep(in, from_lanes(sum));
+    return a;
 }
 
+// A node: its places along x, y and z, and perm[perm[hx] ^ hy] for its x
+// and y hash coordinates.
+struct Node3 {
+    Place x, y, z;
+    I pxy;
+};
+
+// A walk's points and sum.  r2 is the kernel's squared radius.
+template <template <int, class> class S>
+struct Walk3 {
+    const Ctx &c;
+    double r2;
+    Axis3 x, y, z;
+    S<3, D> sum;
+
+    // perm[hx] for the places along x.
+    I perm_x(Place px) const { return perm_at(c.perm, x.h[px]); }
+    // The node at places px, py, pz, from perm_x(px).
+    Node3 node(I perm_px, Place px, Place py, Place pz) const {
+        return Node3{px, py, pz, perm_at(c.perm, perm_px ^ y.h[py])};
+    }
+    // The node at the places of n along x and y, at pz along z.
+    Node3 node(const Node3 &n, Place pz) const { return Node3{n.x, n.y, pz, n.pxy}; }
+
+    D attn(const Node3 &n) const { return ((r2 - x.sq[n.x]) - y.sq[n.y]) - z.sq[n.z]; }
+
+    // Adds the term of node n, whose kernel value is a, where counts is set.
+    // A lone lane skips a term that does not count: with no other lane to
+    // wait for, the branch costs less than the gradient's read and the term.
+    void term(M counts, D a, const Node3 &n) {
+        if (W == 1 && !lanes(counts)) return;
+        D o[3] = {x.d[n.x], y.d[n.y], z.d[n.z]}, g[3];
+        grad3_at(c.g3, n.pxy ^ z.h[n.z], g[0], g[1], g[2]);
+        add(sum, S<3, D>::term(o, g, keep(counts, a)));
+    }
+    // A node that the walk always visits.
+    M visit(const Node3 &n) {
+        D a = attn(n);
+        M success = a >= D(0.0);
+        term(success, a, n);
+        return success;
+    }
+};
+
+template <template <int, class> class S>
+static inline Walk3<S> walk3(const Ctx &c, const FlatPlaces &p, double r2, M in, D xr, D yr,
+                             D zr) {
+    return Walk3<S>{c, r2, axis3(p, keep(in, xr)), axis3(p, keep(in, yr)), axis3(p, keep(in, zr)),
+                    zero<S<3, D>>()};
+}
+
+// The fast chain: c0 P(i1, j1, k1), c1 Q(1, 1, 1), c2 P(i1 ^ 1, j1, k1),
+// c3 P(i1, j1 ^ 1, k1), c4 P(i1, j1, k1 ^ 1), c5 Q(2 i1, 1, 1),
+// c6 Q(1, 2 j1, 1), c7 Q(1, 1, 2 k1).
 template <template <int, class> class S>
 static inline S<3, D> fast3(const Ctx &c, D xr, D yr, D zr) {
-    return chain3<S>(c, c.t->f3, 0.5, xr, yr, zr);
+    M in = fits(xr) & fits(yr) & fits(zr);
+    Walk3<S> w = walk3<S>(c, c.t->f3, 0.5, in, xr, yr, zr);
+    I x_own = w.perm_x(OWN), x_centre = w.perm_x(CENTRE);
+    Node3 c0 = w.node(x_own, OWN, OWN, OWN), c1 = w.node(x_centre, CENTRE, CENTRE, CENTRE);
+    Node3 c2 = w.node(w.perm_x(OTHER), OTHER, OWN, OWN), c3 = w.node(x_own, OWN, OTHER, OWN);
+    Node3 c4 = w.node(c0, OTHER), c5 = w.node(w.perm_x(BEYOND), BEYOND, CENTRE, CENTRE);
+    Node3 c6 = w.node(x_centre, CENTRE, BEYOND, CENTRE), c7 = w.node(c1, BEYOND);
+
+    // c0, c1 and c2 are always visited.  A success at c2 goes on to c6;
+    // after a failure, c3 and c4 (skipped after a success at c3) lead to
+    // c5, and a failure there to c6.  A success at c5 or c6 ends the walk,
+    // a failure at c6 goes on to c7.
+    w.visit(c0);
+    w.visit(c1);
+    M s2 = w.visit(c2);
+    D a3 = w.attn(c3), a4 = w.attn(c4), a5 = w.attn(c5), a6 = w.attn(c6), a7 = w.attn(c7);
+    M s3 = a3 >= D(0.0), s5 = a5 >= D(0.0), s6 = a6 >= D(0.0);
+    w.term(~s2 & s3, a3, c3);
+    w.term(~s2 & ~s3 & (a4 >= D(0.0)), a4, c4);
+    w.term(~s2 & s5, a5, c5);
+    M at6 = s2 | ~s5;
+    w.term(at6 & s6, a6, c6);
+    w.term(at6 & ~s6 & (a7 >= D(0.0)), a7, c7);
+    // The chains do not skew: the offsets move with the coordinates.
+    return keep(in, w.sum);
 }
+
+// The smooth chain: nodes 1 and 2, then three groups of four, (3, 4, 5,
+// 6), (7, 8, 9, 10) and (11, 12, 13, 14), each two nodes a and b of the
+// integer lattice and two, e and f, of the second lattice.  The walk
+// visits a; a success there goes on to f (to e in the complete walk), a
+// failure to b and then e; a success at e leaves the group, a failure goes
+// on to f; the next group starts after f.  The complete walk differs only
+// in its success link from a.
+template <bool complete, template <int, class> class S>
+static inline void group3(Walk3<S> &w, const Node3 &a, const Node3 &b, const Node3 &e,
+                          const Node3 &f) {
+    M sa = w.visit(a);
+    D ab = w.attn(b), ae = w.attn(e), af = w.attn(f);
+    M se = ae >= D(0.0);
+    w.term(~sa & (ab >= D(0.0)), ab, b);
+    w.term(complete ? se : ~sa & se, ae, e);
+    w.term((complete ? ~se : sa | ~se) & (af >= D(0.0)), af, f);
+}
+
+// Nodes 1 to 14 with their places along x, y and z (x0 the octant bit of
+// x, x1 = 1 - x0):
+//   1 (x0, y0, z0)  2 Q(1, 1, 1)          3 (x1, y0, z0)   4 (x0, y1, z1)
+//   5 Q(2 x0, 1, 1)  6 Q(1, 2 y0, 2 z0)   7 (x0, y1, z0)   8 (x1, y0, z1)
+//   9 Q(1, 2 y0, 1) 10 Q(2 x0, 1, 2 z0)  11 (x0, y0, z1)  12 (x1, y1, z0)
+//  13 Q(1, 1, 2 z0) 14 Q(2 x0, 2 y0, 1)
+template <bool complete, template <int, class> class S>
+static inline S<3, D> smooth3_walk(const Ctx &c, D xr, D yr, D zr) {
+    M in = fits(xr) & fits(yr) & fits(zr);
+    Walk3<S> w = walk3<S>(c, c.t->s3, 0.75, in, xr, yr, zr);
+    I x_own = w.perm_x(OWN), x_other = w.perm_x(OTHER), x_centre = w.perm_x(CENTRE),
+      x_beyond = w.perm_x(BEYOND);
+    Node3 n1 = w.node(x_own, OWN, OWN, OWN), n2 = w.node(x_centre, CENTRE, CENTRE, CENTRE);
+    Node3 n3 = w.node(x_other, OTHER, OWN, OWN), n4 = w.node(x_own, OWN, OTHER, OTHER);
+    Node3 n5 = w.node(x_beyond, BEYOND, CENTRE, CENTRE);
+    Node3 n6 = w.node(x_centre, CENTRE, BEYOND, BEYOND);
+    Node3 n7 = w.node(n4, OWN), n8 = w.node(n3, OTHER), n9 = w.node(n6, CENTRE);
+    Node3 n10 = w.node(n5, BEYOND), n11 = w.node(n1, OTHER);
+    Node3 n12 = w.node(x_other, OTHER, OTHER, OWN), n13 = w.node(n2, BEYOND);
+    Node3 n14 = w.node(x_beyond, BEYOND, BEYOND, CENTRE);
+
+    w.visit(n1);
+    w.visit(n2);
+    group3<complete>(w, n3, n4, n5, n6);
+    group3<complete>(w, n7, n8, n9, n10);
+    group3<complete>(w, n11, n12, n13, n14);
+    return keep(in, w.sum);
+}
+
 template <template <int, class> class S>
 static inline S<3, D> smooth3(const Ctx &c, D xr, D yr, D zr) {
-    return chain3<S>(c, c.t->s3, 0.75, xr, yr, zr);
+    return smooth3_walk<false, S>(c, xr, yr, zr);
 }
 template <template <int, class> class S>
 static inline S<3, D> smooth3_complete(const Ctx &c, D xr, D yr, D zr) {
-    return chain3<S>(c, c.t->s3_complete, 0.75, xr, yr, zr);
+    return smooth3_walk<true, S>(c, xr, yr, zr);
+}
+
+// ---- 4D terms ----------------------------------------------------------
+
+// The 4D kernels store, in vectors, the offsets o, kernel values attn and
+// hash coordinates h (reduced with & 2047) of the up to n lattice points
+// each lane might sum, and list the (point, lane) pairs whose kernel
+// reaches the point (attn > 0).  Their terms are then computed one by one,
+// the permutation and the gradient read for them alone, each lane's added
+// in the order of the points.
+template <template <int, class> class S, int n>
+NIMBREL_INLINE S<4, D> terms4(const Ctx &c, const Pairs<n> &pairs, const double (*o)[4][W],
+                             const double (*attn)[W], const int32_t (*h)[4][W]) {
+    S<4, double> lane[W];
+    for (int l = 0; l < W; l++) lane[l] = zero<S<4, double>>();
+    for (int j = 0; j < pairs.count; j++) {
+        int k = pairs.at[j] / W, l = pairs.at[j] % W;
+        int slot = c.perm[c.perm[c.perm[h[k][0][l]] ^ h[k][1][l]] ^ h[k][2][l]] ^ h[k][3][l];
+        const Grad4 &gr = c.g4[slot];
+        const double d[4] = {o[k][0][l], o[k][1][l], o[k][2][l], o[k][3][l]};
+        const double g[4] = {gr.x, gr.y, gr.z, gr.w};
+        add(lane[l], S<4, double>::term(d, g, attn[k][l]));
+    }
+    return from_lanes(lane);
 }
 
 // ---- Fast 4D -----------------------------------------------------------
@@ -310,19 +426,22 @@ static inline D start_code(const FlatTables &f, const D r[4], D t) {
     return select(big + t > D(3.0), select(t + small > D(4.0), D(15.0), ext), pair);
 }
 
-// The code in the next copy: the single-axis corner of the largest
-// relative coordinate (the first of equals) if it reaches q, else 0.
-static inline D next_code(const D r[4], D q) {
+// The corner of the next copy, as its coordinates a (each 0.0 or 1.0): one
+// unit along the axis of the largest relative coordinate (the first of
+// equals) if that reaches q, else the corner at 0.  Masks give the
+// coordinates directly, which keeps the walk's chain of dependent
+// operations from one copy to the next short.
+static inline void next_corner(const D r[4], D q, D a[4]) {
     M b10 = r[1] > r[0], b20 = r[2] > r[0], b30 = r[3] > r[0];
     M b21 = r[2] > r[1], b31 = r[3] > r[1], b32 = r[3] > r[2];
     M is1 = b10 & ~b21 & ~b31;
     M is2 = b20 & b21 & ~b32;
     M is3 = b30 & b31 & b32;
     M is0 = ~(is1 | is2 | is3);
-    return select(is0 & (r[0] >= q), D(1.0),
-                  select(is1 & (r[1] >= q), D(2.0),
-                         select(is2 & (r[2] >= q), D(4.0),
-                                select(is3 & (r[3] >= q), D(8.0), D(0.0)))));
+    a[0] = keep(is0 & (r[0] >= q), D(1.0));
+    a[1] = keep(is1 & (r[1] >= q), D(1.0));
+    a[2] = keep(is2 & (r[2] >= q), D(1.0));
+    a[3] = keep(is3 & (r[3] >= q), D(1.0));
 }
 
 template <template <int, class> class S>
@@ -340,29 +459,26 @@ static inline S<4, D> fast4(const Ctx &c, D xs, D ys, D zs, D ws) {
     M lower = s < D(2.0);
     D t = select(lower, 4.0 - s, s);
     for (int i = 0; i < 4; i++) r[i] = select(lower, 1.0 - r[i], r[i]);
-    D code = start_code(*c.t, r, t);
-    code = select(lower, 15.0 - code, code);
+    D start = start_code(*c.t, r, t);
+    I code = to_i(select(lower, 15.0 - start, start));
     for (int i = 0; i < 4; i++) r[i] = select(lower, 1.0 - r[i], r[i]);
 
     // The hash coordinates collect every visited corner's, 409 further
-    // per copy, wrapping.
+    // per copy, wrapping.  The corners are computed, not read lane by lane.
     I hx = cx.base, hy = cy.base, hz = cz.base, hw = cw.base;
     const I offset = I(NIMBREL_F4_HASH_OFFSET);
+    D a[4] = {to_d(code & I(1)), to_d((code >> 1) & I(1)), to_d((code >> 2) & I(1)),
+              to_d(code >> 3)};
     Pairs<5> pairs;
     double d_of[5][4][W], attn_of[5][W];
     int32_t h_of[5][4][W];
     for (int step = 0;; step++) {
-        // The corner, computed from its code rather than read lane by lane.
-        I ci = to_i(code);
-        I a = ci & I(1), b = (ci >> 1) & I(1), cc = (ci >> 2) & I(1), dd = ci >> 3;
-        I cxi = a + offset, cyi = b + offset, czi = cc + offset, cwi = dd + offset;
         D vx, vy, vz, vw, sx, sy, sz, sw, su;
-        NIMBREL_F4_VERTEX(D, to_d(a), to_d(b), to_d(cc), to_d(dd), vx, vy, vz, vw, sx, sy, sz, sw,
-                          su);
-        hx = hx + cxi;
-        hy = hy + cyi;
-        hz = hz + czi;
-        hw = hw + cwi;
+        NIMBREL_F4_VERTEX(D, a[0], a[1], a[2], a[3], vx, vy, vz, vw, sx, sy, sz, sw, su);
+        hx = hx + (to_i(a[0]) + offset);
+        hy = hy + (to_i(a[1]) + offset);
+        hz = hz + (to_i(a[2]) + offset);
+        hw = hw + (to_i(a[3]) + offset);
 
         D ox = (r[0] + u) + vx, oy = (r[1] + u) + vy, oz = (r[2] + u) + vz, ow = (r[3] + u) + vw;
         D attn = (((0.5 - ox * ox) - oy * oy) - oz * oz) - ow * ow;
@@ -383,22 +499,10 @@ static inline S<4, D> fast4(const Ctx &c, D xs, D ys, D zs, D ws) {
         r[1] = r[1] + sy;
         r[2] = r[2] + sz;
         r[3] = r[3] + sw;
-        code = next_code(r, u * -3.2360679774997942 + 1.0);
-    }
-
-    S<4, double> sum[W];
-    for (int l = 0; l < W; l++) sum[l] = zero<S<4, double>>();
-    for (int j = 0; j < pairs.count; j++) {
-        int k = pairs.at[j] / W, l = pairs.at[j] % W;
-        int slot = c.perm[c.perm[c.perm[h_of[k][0][l]] ^ h_of[k][1][l]] ^ h_of[k][2][l]] ^
-                   h_of[k][3][l];
-        const Grad4 &gr = c.g4[slot];
-        const double d[4] = {d_of[k][0][l], d_of[k][1][l], d_of[k][2][l], d_of[k][3][l]};
-        const double g[4] = {gr.x, gr.y, gr.z, gr.w};
-        add(sum[l], S<4, double>::term(d, g, attn_of[k][l]));
+        next_corner(r, u * -3.2360679774997942 + 1.0, a);
     }
     // Each offset is r + u plus a constant, u = 0.309.. (r_0 + .. + r_3).
-    return keep(in, unskewed(from_lanes(sum), 0.309016994374947));
+    return keep(in, unskewed(terms4<S>(c, pairs, d_of, attn_of, h_of), 0.309016994374947));
 }
 
 // ---- Smooth 2D ---------------------------------------------------------
@@ -423,16 +527,13 @@ static inline S<2, D> smooth2(const Ctx &c, D xs, D ys) {
     S<2, D> sum = zero<S<2, D>>();
     for (int k = 0; k < 4; k++) {
         // Entries 0 and 1 are the same in every region.
-        D d[4], g[4];
-        I h[4];
-        d[0] = (k < 2 ? D(f.s2_dx[k][0]) : table_d(f.s2_dx[k], region)) + dx0;
-        d[1] = (k < 2 ? D(f.s2_dy[k][0]) : table_d(f.s2_dy[k], region)) + dy0;
-        I cx = k < 2 ? I(f.s2_cx[k][0]) : table_i(f.s2_cx[k], region);
-        I cy = k < 2 ? I(f.s2_cy[k][0]) : table_i(f.s2_cy[k], region);
+        D d[2], g[2];
+        d[0] = (k < 2 ? D(f.s2_dx[k][0]) : table8_d(f.s2_dx[k], region)) + dx0;
+        d[1] = (k < 2 ? D(f.s2_dy[k][0]) : table8_d(f.s2_dy[k], region)) + dy0;
+        I cx = k < 2 ? I(f.s2_cx[k][0]) : table8_i(f.s2_cx[k], region);
+        I cy = k < 2 ? I(f.s2_cy[k][0]) : table8_i(f.s2_cy[k], region);
         D attn = (0.6666666666666666 - d[0] * d[0]) - d[1] * d[1];
-        h[0] = hashc(x.base, cx);
-        h[1] = hashc(y.base, cy);
-        gradient<2>(c, h, g);
+        slot_grad2(c.perm, c.g2, hashc(x.base, cx), hashc(y.base, cy), g[0], g[1]);
         add(sum, S<2, D>::term(d, g, positive(attn)));
     }
     return keep(in, unskewed(sum, -0.211324865405187));
@@ -440,12 +541,14 @@ static inline S<2, D> smooth2(const Ctx &c, D xs, D ys) {
 
 // ---- Smooth 4D ---------------------------------------------------------
 
-// The points' lists differ in length and content, so the lanes here run
-// along one point's list instead, W entries at a time: the codes are read
-// as one vector, and the terms are added in list order.
-template <template <int, class> class S, int n>
-static inline S<4, D> lists4(const Ctx &c, const FlatLists<n> &lists, D xs, D ys, D zs,
-                             D ws) {
+// The points' lists differ in length and content.  The offsets and kernel
+// values of every lane's entries are computed in vectors, entry by entry,
+// as far as the longest list of the W points reaches (shorter lists are
+// padded with a vertex out of reach); then the terms of the (entry, lane)
+// pairs whose kernel reaches the point, about half of them, are computed
+// one by one, each lane's added in list order.
+template <template <int, class> class S>
+static inline S<4, D> lists4(const Ctx &c, const FlatLists &lists, D xs, D ys, D zs, D ws) {
     // The region index floors four times each coordinate.
     M in = fits(xs * 4.0) & fits(ys * 4.0) & fits(zs * 4.0) & fits(ws * 4.0);
     xs = keep(in, xs);
@@ -455,39 +558,40 @@ static inline S<4, D> lists4(const Ctx &c, const FlatLists<n> &lists, D xs, D ys
     Cell cx = cell(xs), cy = cell(ys), cz = cell(zs), cw = cell(ws);
 
     D t = (((cx.rel + cy.rel) + cz.rel) + cw.rel) * -0.138196601125011;
+    D rx = cx.rel + t, ry = cy.rel + t, rz = cz.rel + t, rw = cw.rel + t;
     I region = (to_i(dfloor(xs * 4.0)) & I(3)) | ((to_i(dfloor(ys * 4.0)) & I(3)) << 2) |
                ((to_i(dfloor(zs * 4.0)) & I(3)) << 4) | ((to_i(dfloor(ws * 4.0)) & I(3)) << 6);
-    LaneD rx(cx.rel + t), ry(cy.rel + t), rz(cz.rel + t), rw(cw.rel + t);
-    LaneI bx(cx.base), by(cy.base), bz(cz.base), bw(cw.base);
-    LaneI start(table_i(lists.start, region)), count(table_i(lists.count, region));
+    int longest = max_lane(table_i(lists.count, region));
+    Codes codes(lists.code, region);
 
-    D entry = lane_index();
-    S<4, double> sum[W];
-    for (int l = 0; l < W; l++) {
-        const int32_t *codes = lists.code + start.v[l];
-        D x = rx.v[l], y = ry.v[l], z = rz.v[l], w = rw.v[l];
-        I hx = bx.v[l], hy = by.v[l], hz = bz.v[l], hw = bw.v[l];
-        sum[l] = zero<S<4, double>>();
-        for (int i = 0; i < count.v[l]; i += W) {
-            // Entries past the list's end (the table has W spare codes at
-            // its end) count for nothing.
-            M listed = entry + D((double)i) < D((double)count.v[l]);
-            I code = loadu_i(codes + i);
-            I a = (code & I(3)) - I(1), b = ((code >> 2) & I(3)) - I(1),
-              cc = ((code >> 4) & I(3)) - I(1), dd = (code >> 6) - I(1);
-            D d[4], g[4];
-            NIMBREL_S4_VERTEX(D, to_d(a), to_d(b), to_d(cc), to_d(dd), d[0], d[1], d[2], d[3]);
-            d[0] = d[0] + x;
-            d[1] = d[1] + y;
-            d[2] = d[2] + z;
-            d[3] = d[3] + w;
-            D attn = (((0.8 - d[0] * d[0]) - d[1] * d[1]) - d[2] * d[2]) - d[3] * d[3];
-            I h[4] = {hashc(hx, a), hashc(hy, b), hashc(hz, cc), hashc(hw, dd)};
-            gradient<4>(c, h, g);
-            add_lanes(sum[l], S<4, D>::term(d, g, positive(keep(listed, attn))));
-        }
+    // Entry i of lane l: offsets, kernel value and hash coordinates.
+    double o_of[FLAT_LIST][4][W], attn_of[FLAT_LIST][W];
+    int32_t h_of[FLAT_LIST][4][W];
+    Pairs<FLAT_LIST> pairs;
+    for (int i = 0; i < longest; i++) {
+        I code = codes[i];
+        I a = (code & I(3)) - I(1), b = ((code >> 2) & I(3)) - I(1),
+          cc = ((code >> 4) & I(3)) - I(1), dd = (code >> 6) - I(1);
+        D ox, oy, oz, ow;
+        NIMBREL_S4_VERTEX(D, to_d(a), to_d(b), to_d(cc), to_d(dd), ox, oy, oz, ow);
+        ox = ox + rx;
+        oy = oy + ry;
+        oz = oz + rz;
+        ow = ow + rw;
+        D attn = (((0.8 - ox * ox) - oy * oy) - oz * oz) - ow * ow;
+        storeu(o_of[i][0], ox);
+        storeu(o_of[i][1], oy);
+        storeu(o_of[i][2], oz);
+        storeu(o_of[i][3], ow);
+        storeu(attn_of[i], attn);
+        store_i(h_of[i][0], hashc(cx.base, a));
+        store_i(h_of[i][1], hashc(cy.base, b));
+        store_i(h_of[i][2], hashc(cz.base, cc));
+        store_i(h_of[i][3], hashc(cw.base, dd));
+        pairs.add(i, attn > D(0.0));
     }
-    return keep(in, unskewed(from_lanes(sum), -0.138196601125011));
+
+    return keep(in, unskewed(terms4<S>(c, pairs, o_of, attn_of, h_of), -0.138196601125011));
 }
 
 template <template <int, class> class S>
@@ -632,14 +736,15 @@ NIMBREL_ORIENTATIONS_4(noiseS4Complete, S, smooth4_complete)
 
 // W points at a time; the last few, fewer than W, are copied into a full
 // vector so that nothing is read or written past either array's end.
-// Part p of each point's sum goes to to[p].
-template <int dims, class S, S (*F)(const Ctx &, const D *)>
-static void run_parts(const Ctx &c, const double *const *coords, double *const *to, size_t n) {
+// eval(p, valid) gives the sum S of the W points p, of which the first
+// `valid` are the caller's; part k of each point's sum goes to to[k].
+template <int dims, class S, class Eval>
+static void run_parts(const double *const *coords, double *const *to, size_t n, Eval eval) {
     D p[dims];
     size_t i = 0;
     for (; i + W <= n; i += W) {
         for (int d = 0; d < dims; d++) p[d] = loadu(coords[d] + i);
-        S s = F(c, p);
+        S s = eval(p, W);
         for (int k = 0; k < S::parts; k++) storeu(to[k] + i, s.part[k]);
     }
     if (i < n) {
@@ -649,7 +754,7 @@ static void run_parts(const Ctx &c, const double *const *coords, double *const *
             memcpy(in[d], coords[d] + i, rest * sizeof(double));
             p[d] = loadu(in[d]);
         }
-        S s = F(c, p);
+        S s = eval(p, (int)rest);
         for (int k = 0; k < S::parts; k++) {
             storeu(result, s.part[k]);
             memcpy(to[k] + i, result, rest * sizeof(double));
@@ -660,7 +765,7 @@ static void run_parts(const Ctx &c, const double *const *coords, double *const *
 template <int dims, Value<dims, D> (*F)(const Ctx &, const D *)>
 static void run(const Ctx &c, const double *const *coords, double *out, size_t n) {
     double *const to[1] = {out};
-    run_parts<dims, Value<dims, D>, F>(c, coords, to, n);
+    run_parts<dims, Value<dims, D>>(coords, to, n, [&](const D *p, int) { return F(c, p); });
 }
 
 // The value into out and its derivative by coordinate d into grad[d].
@@ -669,9 +774,125 @@ static void run_slope(const Ctx &c, const double *const *coords, double *out,
                       double *const *grad, size_t n) {
     double *to[dims + 1] = {out};
     for (int d = 0; d < dims; d++) to[1 + d] = grad[d];
-    run_parts<dims, Slope<dims, D>, F>(c, coords, to, n);
+    run_parts<dims, Slope<dims, D>>(coords, to, n, [&](const D *p, int) { return F(c, p); });
+}
+
+// ---- Fractal sums --------------------------------------------------------
+
+// An octave's noise n shaped, and the shape's derivative by n, taken as 0
+// at the crease of the billow and ridged shapes, n = 0 (see
+// nimbrel_field.h).
+NIMBREL_INLINE D shaped(NimbrelShape shape, D n) {
+    switch (shape) {
+        case NIMBREL_BILLOW:
+            return 2.0 * dabs(n) - 1.0;
+        case NIMBREL_RIDGED: {
+            D r = 1.0 - dabs(n);
+            return 2.0 * (r * r) - 1.0;
+        }
+        default:
+            return n;
+    }
+}
+NIMBREL_INLINE D shape_slope(NimbrelShape shape, D n) {
+    D sign = select(n > D(0.0), D(1.0), select(n < D(0.0), D(-1.0), D(0.0)));
+    switch (shape) {
+        case NIMBREL_BILLOW:
+            return 2.0 * sign;
+        case NIMBREL_RIDGED:
+            return (-4.0 * (1.0 - dabs(n))) * sign;
+        default:
+            return D(1.0);
+    }
+}
+
+// What zeros says where the noise of s is exactly 0 at one of the first
+// `valid` points p (as nimbrel_batch.h describes): missing throughout if a
+// coordinate is not finite, else a count in *far when the point lies
+// beyond reach.  The noise is 0 at few points, so they are dealt with one
+// by one, out of line.
+template <int dims, class S>
+static void at_zeros(const NimbrelZeros &z, size_t *far, const D *p, S &s, unsigned zero) {
+    double c[dims][W], part[S::parts][W];
+    for (int d = 0; d < dims; d++) storeu(c[d], p[d]);
+    for (int k = 0; k < S::parts; k++) storeu(part[k], s.part[k]);
+    for (int l = 0; l < W; l++) {
+        if (!((zero >> l) & 1u)) continue;
+        bool finite = true;
+        double largest = 0.0;
+        for (int d = 0; d < dims; d++) {
+            finite = finite && std::isfinite(c[d][l]);
+            if (std::fabs(c[d][l]) > largest) largest = std::fabs(c[d][l]);
+        }
+        if (!finite) {
+            for (int k = 0; k < S::parts; k++) part[k][l] = z.missing;
+        } else if (far && largest > z.reach) {
+            (*far)++;
+        }
+    }
+    for (int k = 0; k < S::parts; k++) s.part[k] = loadu(part[k]);
+}
+template <int dims, class S>
+static inline void check_zeros(const NimbrelZeros &z, size_t *far, const D *p, S &s, int valid) {
+    unsigned zero = lanes(s.part[0] == D(0.0)) & ((2u << (valid - 1)) - 1u);
+    if (zero) at_zeros<dims>(z, far, p, s, zero);
+}
+
+// The fractal sum S at W points, the octaves one after another, each
+// point's sums held in registers throughout.
+template <int dims, class S, S (*F)(const Ctx &, const D *)>
+static inline S octave_sum(const Ctx &c, const NimbrelOctaves &o, const NimbrelZeros &z,
+                           const D *point, int valid) {
+    if (o.count == 0) {
+        S s = F(c, point);
+        check_zeros<dims>(z, z.far, point, s, valid);
+        return s;
+    }
+    S total = zero<S>();
+    double weight = 0.0, scale = 1.0, amplitude = 1.0;
+    for (int i = 0; i < o.count; i++) {
+        D p[dims];
+        for (int d = 0; d < dims; d++) p[d] = point[d] * scale;
+        S s = F(c, p);
+        check_zeros<dims>(z, z.far ? z.far + i : nullptr, p, s, valid);
+        D n = s.part[0];
+        if (S::parts > 1) {
+            D slope = shape_slope(o.shape, n);
+            for (int k = 1; k < S::parts; k++) {
+                total.part[k] = total.part[k] + amplitude * ((slope * s.part[k]) * scale);
+            }
+        }
+        total.part[0] = total.part[0] + amplitude * shaped(o.shape, n);
+        weight = weight + amplitude;
+        scale = scale * o.lacunarity;
+        amplitude = amplitude * o.gain;
+    }
+    for (int k = 0; k < S::parts; k++) total.part[k] = total.part[k] / weight;
+    return total;
+}
+
+// The fractal sums of the value V, or with grad not NULL, of the value and
+// derivatives G.
+template <int dims, Value<dims, D> (*V)(const Ctx &, const D *),
+          Slope<dims, D> (*G)(const Ctx &, const D *)>
+static void run_fractal(const Ctx &c, const NimbrelOctaves &o, const NimbrelZeros &z,
+                        const double *const *coords, double *out, double *const *grad,
+                        size_t n) {
+    if (!grad) {
+        double *const to[1] = {out};
+        run_parts<dims, Value<dims, D>>(coords, to, n, [&](const D *p, int valid) {
+            return octave_sum<dims, Value<dims, D>, V>(c, o, z, p, valid);
+        });
+        return;
+    }
+    double *to[dims + 1] = {out};
+    for (int d = 0; d < dims; d++) to[1 + d] = grad[d];
+    run_parts<dims, Slope<dims, D>>(coords, to, n, [&](const D *p, int valid) {
+        return octave_sum<dims, Slope<dims, D>, G>(c, o, z, p, valid);
+    });
 }
 
 // The entries of function fn in a target's tables (see kernels_<target>.cpp).
 #define NIMBREL_KERNEL_ENTRY(ID, fn, dims) &run<dims, k_##fn<Value>>,
 #define NIMBREL_SLOPE_ENTRY(ID, fn, dims) &run_slope<dims, k_##fn<Slope>>,
+#define NIMBREL_FRACTAL_ENTRY(ID, fn, dims) &run_fractal<dims, k_##fn<Value>, k_##fn<Slope>>,

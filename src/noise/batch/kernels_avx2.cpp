@@ -7,6 +7,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <cmath>
+
 #include "../nimbrel_inline.h"
 #include "../nimbrel_lattice.h"
 #include "../nimbrel_maps.h"
@@ -26,11 +28,16 @@
 namespace nimbrel {
 namespace avx2_kernels {
 
+// Internal to this file: the kernels and their helpers are called
+// directly, never through the library's symbol table.
+namespace {
 #include "lanes_avx2.h"
 #include "kernels.h"
+}  // namespace
 
 extern const BatchTarget target = {"avx2", {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)},
-                                   {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)}};
+                                   {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)},
+                                   {NIMBREL_BATCH_LIST(NIMBREL_FRACTAL_ENTRY)}};
 
 }  // namespace avx2_kernels
 }  // namespace nimbrel

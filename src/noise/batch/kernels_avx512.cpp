@@ -12,6 +12,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <cmath>
+
 #include "../nimbrel_inline.h"
 #include "../nimbrel_lattice.h"
 #include "../nimbrel_maps.h"
@@ -40,12 +42,17 @@
 namespace nimbrel {
 namespace NIMBREL_AVX512_NAMESPACE {
 
+// Internal to this file: the kernels and their helpers are called
+// directly, never through the library's symbol table.
+namespace {
 #include "lanes_avx512.h"
 #include "kernels.h"
+}  // namespace
 
 extern const BatchTarget target = {NIMBREL_TARGET_NAME,
                                    {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)},
-                                   {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)}};
+                                   {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)},
+                                   {NIMBREL_BATCH_LIST(NIMBREL_FRACTAL_ENTRY)}};
 
 }  // namespace NIMBREL_AVX512_NAMESPACE
 }  // namespace nimbrel

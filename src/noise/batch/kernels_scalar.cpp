@@ -7,8 +7,14 @@
 // cost less than the work a branch-free walk does, so the portable kernels
 // there call the per-point functions themselves.  The derivatives have no
 // per-point functions: they all come from kernels.h.
+//
+// The per-point functions alone also make a target of their own, for a
+// process that could not build the flat tables.
+#include <math.h>
 #include <stdint.h>
 #include <string.h>
+
+#include <cmath>
 
 #include "../nimbrel_inline.h"
 #include "../nimbrel_lattice.h"
@@ -20,24 +26,54 @@
 namespace nimbrel {
 namespace scalar_kernels {
 
+// Internal to this file: the kernels and their helpers are called
+// directly, never through the library's symbol table.
+namespace {
 #include "lanes_scalar.h"
 #include "kernels.h"
 
-template <double (*F)(NimbrelEnv *, NimbrelGradients *, double, double, double)>
-void points3(const Ctx &c, const double *const *p, double *out, size_t n) {
-    for (size_t i = 0; i < n; i++) out[i] = F(c.env, c.grads, p[0][i], p[1][i], p[2][i]);
+// The per-point function f as the kernel of one lane.
+template <double (*f)(NimbrelEnv *, NimbrelGradients *, double, double)>
+Value<2, D> point2(const Ctx &c, const D *p) {
+    return Value<2, D>{{f(c.env, c.grads, p[0].v, p[1].v)}};
 }
-template <double (*F)(NimbrelEnv *, NimbrelGradients *, double, double, double, double)>
-void points4(const Ctx &c, const double *const *p, double *out, size_t n) {
-    for (size_t i = 0; i < n; i++) out[i] = F(c.env, c.grads, p[0][i], p[1][i], p[2][i], p[3][i]);
+template <double (*f)(NimbrelEnv *, NimbrelGradients *, double, double, double)>
+Value<3, D> point3(const Ctx &c, const D *p) {
+    return Value<3, D>{{f(c.env, c.grads, p[0].v, p[1].v, p[2].v)}};
+}
+template <double (*f)(NimbrelEnv *, NimbrelGradients *, double, double, double, double)>
+Value<4, D> point4(const Ctx &c, const D *p) {
+    return Value<4, D>{{f(c.env, c.grads, p[0].v, p[1].v, p[2].v, p[3].v)}};
 }
 
-#define NIMBREL_SCALAR_2(fn) &run<2, k_##fn<Value>>,
-#define NIMBREL_SCALAR_3(fn) &points3<fn>,
-#define NIMBREL_SCALAR_4(fn) &points4<fn>,
-#define NIMBREL_SCALAR_ENTRY(ID, fn, dims) NIMBREL_SCALAR_##dims(fn)
+// The value of F with every derivative NaN.
+template <int dims, Value<dims, D> (*F)(const Ctx &, const D *)>
+Slope<dims, D> unknown_slope(const Ctx &c, const D *p) {
+    Slope<dims, D> s;
+    s.part[0] = F(c, p).part[0];
+    for (int d = 0; d < dims; d++) s.part[1 + d] = NAN;
+    return s;
+}
+
+}  // namespace
+
+#define NIMBREL_SCALAR_VALUE_2(fn) k_##fn<Value>
+#define NIMBREL_SCALAR_VALUE_3(fn) point3<fn>
+#define NIMBREL_SCALAR_VALUE_4(fn) point4<fn>
+#define NIMBREL_SCALAR_ENTRY(ID, fn, dims) &run<dims, NIMBREL_SCALAR_VALUE_##dims(fn)>,
+#define NIMBREL_SCALAR_FRACTAL(ID, fn, dims) \
+    &run_fractal<dims, NIMBREL_SCALAR_VALUE_##dims(fn), k_##fn<Slope>>,
 extern const BatchTarget target = {"scalar", {NIMBREL_BATCH_LIST(NIMBREL_SCALAR_ENTRY)},
-                                   {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)}};
+                                   {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)},
+                                   {NIMBREL_BATCH_LIST(NIMBREL_SCALAR_FRACTAL)}};
+
+#define NIMBREL_POINT(ID, fn, dims) &run<dims, point##dims<fn>>,
+#define NIMBREL_POINT_SLOPE(ID, fn, dims) &run_slope<dims, unknown_slope<dims, point##dims<fn>>>,
+#define NIMBREL_POINT_FRACTAL(ID, fn, dims) \
+    &run_fractal<dims, point##dims<fn>, unknown_slope<dims, point##dims<fn>>>,
+extern const BatchTarget per_point = {"per point", {NIMBREL_BATCH_LIST(NIMBREL_POINT)},
+                                      {NIMBREL_BATCH_LIST(NIMBREL_POINT_SLOPE)},
+                                      {NIMBREL_BATCH_LIST(NIMBREL_POINT_FRACTAL)}};
 
 }  // namespace scalar_kernels
 }  // namespace nimbrel

@@ -29,10 +29,10 @@ struct MI {
 static inline D operator+(D a, D b) { return _mm256_add_pd(a.v, b.v); }
 static inline D operator-(D a, D b) { return _mm256_sub_pd(a.v, b.v); }
 static inline D operator*(D a, D b) { return _mm256_mul_pd(a.v, b.v); }
+static inline D operator/(D a, D b) { return _mm256_div_pd(a.v, b.v); }
 // Ordered comparisons: false for NaN, as in C.
 static inline M operator<(D a, D b) { return M{_mm256_cmp_pd(a.v, b.v, _CMP_LT_OQ)}; }
 static inline M operator>(D a, D b) { return M{_mm256_cmp_pd(a.v, b.v, _CMP_GT_OQ)}; }
-static inline M operator<=(D a, D b) { return M{_mm256_cmp_pd(a.v, b.v, _CMP_LE_OQ)}; }
 static inline M operator>=(D a, D b) { return M{_mm256_cmp_pd(a.v, b.v, _CMP_GE_OQ)}; }
 static inline M operator==(D a, D b) { return M{_mm256_cmp_pd(a.v, b.v, _CMP_EQ_OQ)}; }
 static inline M operator&(M a, M b) { return M{_mm256_and_pd(a.v, b.v)}; }
@@ -49,12 +49,9 @@ static inline I operator^(I a, I b) { return _mm_xor_si128(a.v, b.v); }
 static inline I operator<<(I a, int n) { return _mm_sll_epi32(a.v, _mm_cvtsi32_si128(n)); }
 static inline I operator>>(I a, int n) { return _mm_sra_epi32(a.v, _mm_cvtsi32_si128(n)); }
 static inline MI operator>(I a, I b) { return MI{_mm_cmpgt_epi32(a.v, b.v)}; }
-static inline MI operator<(I a, I b) { return MI{_mm_cmplt_epi32(a.v, b.v)}; }
 
 static inline D loadu(const double *p) { return _mm256_loadu_pd(p); }
 static inline void storeu(double *p, D v) { _mm256_storeu_pd(p, v.v); }
-static inline I loadu_i(const int32_t *p) { return _mm_loadu_si128((const __m128i *)p); }
-static inline D lane_index() { return _mm256_setr_pd(0.0, 1.0, 2.0, 3.0); }
 
 static inline M fits(D v) { return (v >= D(-2147483648.0)) & (v < D(2147483648.0)); }
 static inline I to_i(D v) { return _mm256_cvttpd_epi32(v.v); }
@@ -102,30 +99,28 @@ static inline void slot_grad2(const int16_t *perm, const Grad2 *g, I hx, I hy, D
     x = _mm256_unpacklo_pd(ac, bd);
     y = _mm256_unpackhi_pd(ac, bd);
 }
+// Each lane's gradient as one load of its three doubles (masked, so
+// nothing past the record is read), the four transposed.
 static inline void grad3_at(const Grad3 *g, I s, D &x, D &y, D &z) {
-    const Grad3 *g0 = &g[_mm_extract_epi32(s.v, 0)], *g1 = &g[_mm_extract_epi32(s.v, 1)],
-                *g2 = &g[_mm_extract_epi32(s.v, 2)], *g3 = &g[_mm_extract_epi32(s.v, 3)];
-    __m256d ac = _mm256_set_m128d(_mm_loadu_pd(&g2->x), _mm_loadu_pd(&g0->x));
-    __m256d bd = _mm256_set_m128d(_mm_loadu_pd(&g3->x), _mm_loadu_pd(&g1->x));
-    x = _mm256_unpacklo_pd(ac, bd);
-    y = _mm256_unpackhi_pd(ac, bd);
-    z = _mm256_setr_pd(g0->z, g1->z, g2->z, g3->z);
-}
-static inline void grad4_at(const Grad4 *g, I s, D &x, D &y, D &z, D &w) {
-    __m256d r0 = _mm256_loadu_pd(&g[_mm_extract_epi32(s.v, 0)].x);
-    __m256d r1 = _mm256_loadu_pd(&g[_mm_extract_epi32(s.v, 1)].x);
-    __m256d r2 = _mm256_loadu_pd(&g[_mm_extract_epi32(s.v, 2)].x);
-    __m256d r3 = _mm256_loadu_pd(&g[_mm_extract_epi32(s.v, 3)].x);
-    __m256d xz01 = _mm256_unpacklo_pd(r0, r1), yw01 = _mm256_unpackhi_pd(r0, r1);
-    __m256d xz23 = _mm256_unpacklo_pd(r2, r3), yw23 = _mm256_unpackhi_pd(r2, r3);
+    const __m256i xyz = _mm256_setr_epi64x(-1, -1, -1, 0);
+    __m256d r0 = _mm256_maskload_pd(&g[_mm_extract_epi32(s.v, 0)].x, xyz);
+    __m256d r1 = _mm256_maskload_pd(&g[_mm_extract_epi32(s.v, 1)].x, xyz);
+    __m256d r2 = _mm256_maskload_pd(&g[_mm_extract_epi32(s.v, 2)].x, xyz);
+    __m256d r3 = _mm256_maskload_pd(&g[_mm_extract_epi32(s.v, 3)].x, xyz);
+    __m256d xz01 = _mm256_unpacklo_pd(r0, r1), y01 = _mm256_unpackhi_pd(r0, r1);
+    __m256d xz23 = _mm256_unpacklo_pd(r2, r3), y23 = _mm256_unpackhi_pd(r2, r3);
     x = _mm256_permute2f128_pd(xz01, xz23, 0x20);
     z = _mm256_permute2f128_pd(xz01, xz23, 0x31);
-    y = _mm256_permute2f128_pd(yw01, yw23, 0x20);
-    w = _mm256_permute2f128_pd(yw01, yw23, 0x31);
+    y = _mm256_permute2f128_pd(y01, y23, 0x20);
 }
-static inline D table_d(const double *t, I i) {
+static inline D table8_d(const double *t, I i) {
     return _mm256_setr_pd(t[_mm_extract_epi32(i.v, 0)], t[_mm_extract_epi32(i.v, 1)],
                           t[_mm_extract_epi32(i.v, 2)], t[_mm_extract_epi32(i.v, 3)]);
+}
+// The table in a register, permuted.
+static inline I table8_i(const int32_t *t, I i) {
+    __m256i table = _mm256_loadu_si256((const __m256i *)t);
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(table, _mm256_zextsi128_si256(i.v)));
 }
 static inline I table_i(const int32_t *t, I i) {
     return _mm_setr_epi32(t[_mm_extract_epi32(i.v, 0)], t[_mm_extract_epi32(i.v, 1)],
@@ -149,3 +144,15 @@ static inline int max_lane(I i) {
     m = _mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
     return _mm_cvtsi128_si32(m);
 }
+// The lanes' rows, read byte by byte: for four lanes, a byte's four loads
+// beat picking it out of the rows in vectors.
+struct Codes {
+    const uint8_t *row[4];
+    Codes(const uint8_t (*rows)[32], I i) {
+        row[0] = rows[_mm_extract_epi32(i.v, 0)];
+        row[1] = rows[_mm_extract_epi32(i.v, 1)];
+        row[2] = rows[_mm_extract_epi32(i.v, 2)];
+        row[3] = rows[_mm_extract_epi32(i.v, 3)];
+    }
+    I operator[](int k) const { return _mm_setr_epi32(row[0][k], row[1][k], row[2][k], row[3][k]); }
+};

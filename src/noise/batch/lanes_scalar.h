@@ -4,12 +4,10 @@
 // own namespace, and kernels.h is written against them:
 //
 //   W          the number of lanes (points evaluated together)
-//   D, I       W doubles, W 32-bit integers, with + - * (D) and + & ^ |
+//   D, I       W doubles, W 32-bit integers, with + - * / (D) and + & ^ |
 //              << (I, wrapping); D converts from a double constant
 //   M, MI      masks of W lanes over D and over I; & | and ~ combine them
 //   D loadu(p) / storeu(p, v)        W doubles from / to memory
-//   I loadu_i(p)                     W 32-bit integers from memory
-//   D lane_index()                   0, 1, .. W - 1
 //   M fits(v)                        v in [-2^31, 2^31): its floor is an int
 //   D dfloor(v)                      floor of v (+0.0 for a zero floor)
 //   I to_i(v)                        v truncated (v in the int32 range)
@@ -19,9 +17,12 @@
 //   D dabs(v)                        |v|
 //   MI imask(m)                      a mask over D as a mask over I
 //   I perm_at(perm, i)               perm[i] for i in 0..2047
-//   grad2_at / grad3_at / grad4_at   the per-slot gradient of each lane
+//   grad2_at / grad3_at(g, s, ...)   the 2D / 3D gradient of each lane's slot
 //   slot_grad2(perm, g, hx, hy, ...) the 2D gradient of slot perm[hx] ^ hy
-//   D table_d(t, i), I table_i(t, i) t[i] of small flat tables
+//   D table8_d(t, i), I table8_i(t, i)   t[i] of tables of 8 entries
+//   I table_i(t, i)                  t[i] of other small flat tables
+//   Codes(rows, i), codes[k]         byte k of row i[l] of a table of
+//                                    32-byte rows, for each lane l
 //   int max_lane(i)                  the largest lane of i
 //   unsigned lanes(m)                bit l set where lane l of m is
 //   store_i(p, i)                    W 32-bit integers to memory
@@ -67,9 +68,9 @@ static inline M mask(bool b) { return M{(uint64_t)0 - (uint64_t)b}; }
 static inline D operator+(D a, D b) { return a.v + b.v; }
 static inline D operator-(D a, D b) { return a.v - b.v; }
 static inline D operator*(D a, D b) { return a.v * b.v; }
+static inline D operator/(D a, D b) { return a.v / b.v; }
 static inline M operator<(D a, D b) { return mask(a.v < b.v); }
 static inline M operator>(D a, D b) { return mask(a.v > b.v); }
-static inline M operator<=(D a, D b) { return mask(a.v <= b.v); }
 static inline M operator>=(D a, D b) { return mask(a.v >= b.v); }
 static inline M operator==(D a, D b) { return mask(a.v == b.v); }
 static inline M operator&(M a, M b) { return M{a.v & b.v}; }
@@ -85,12 +86,9 @@ static inline I operator^(I a, I b) { return a.v ^ b.v; }
 static inline I operator<<(I a, int n) { return (int32_t)((uint32_t)a.v << n); }
 static inline I operator>>(I a, int n) { return a.v >> n; }
 static inline MI operator>(I a, I b) { return MI{(uint32_t)0 - (uint32_t)(a.v > b.v)}; }
-static inline MI operator<(I a, I b) { return MI{(uint32_t)0 - (uint32_t)(a.v < b.v)}; }
 
 static inline D loadu(const double *p) { return *p; }
 static inline void storeu(double *p, D v) { *p = v.v; }
-static inline I loadu_i(const int32_t *p) { return *p; }
-static inline D lane_index() { return 0.0; }
 
 static inline M fits(D v) { return mask(v.v >= -2147483648.0 && v.v < 2147483648.0); }
 static inline I to_i(D v) { return (int32_t)v.v; }
@@ -112,20 +110,15 @@ static inline void grad2_at(const Grad2 *g, I s, D &x, D &y) {
     y = g[s.v].y;
 }
 static inline void slot_grad2(const int16_t *perm, const Grad2 *g, I hx, I hy, D &x, D &y) {
-    grad2_at(g, perm_at(perm, hx) ^ hy, x, y);
+    grad2_at(g, perm[hx.v] ^ hy.v, x, y);
 }
 static inline void grad3_at(const Grad3 *g, I s, D &x, D &y, D &z) {
     x = g[s.v].x;
     y = g[s.v].y;
     z = g[s.v].z;
 }
-static inline void grad4_at(const Grad4 *g, I s, D &x, D &y, D &z, D &w) {
-    x = g[s.v].x;
-    y = g[s.v].y;
-    z = g[s.v].z;
-    w = g[s.v].w;
-}
-static inline D table_d(const double *t, I i) { return t[i.v]; }
+static inline D table8_d(const double *t, I i) { return t[i.v]; }
+static inline I table8_i(const int32_t *t, I i) { return t[i.v]; }
 static inline I table_i(const int32_t *t, I i) { return t[i.v]; }
 static inline int max_lane(I i) { return i.v; }
 static inline unsigned lanes(M m) { return (unsigned)(m.v & 1); }
@@ -134,3 +127,8 @@ static inline int append_lanes(unsigned char *at, int base, M m) {
     return (int)(m.v & 1);
 }
 static inline void store_i(int32_t *p, I v) { *p = v.v; }
+struct Codes {
+    const uint8_t *row;
+    Codes(const uint8_t (*rows)[32], I i) : row(rows[i.v]) {}
+    I operator[](int k) const { return row[k]; }
+};

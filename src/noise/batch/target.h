@@ -25,12 +25,18 @@ using BatchKernel = void (*)(const Ctx &c, const double *const *coords, double *
 using SlopeKernel = void (*)(const Ctx &c, const double *const *coords, double *out,
                              double *const *grad, size_t n);
 
-// Two kernels per function of NIMBREL_BATCH_LIST, in its order: one for
-// the value, one for the value and its derivatives.
+// Fractal sums, of the value alone when grad is NULL.
+using FractalKernel = void (*)(const Ctx &c, const NimbrelOctaves &o, const NimbrelZeros &z,
+                               const double *const *coords, double *out, double *const *grad,
+                               size_t n);
+
+// Three kernels per function of NIMBREL_BATCH_LIST, in its order: one for
+// the value, one for the value and its derivatives, one for fractal sums.
 struct BatchTarget {
     const char *name;
     BatchKernel kernel[NIMBREL_BATCH_COUNT];
     SlopeKernel slope[NIMBREL_BATCH_COUNT];
+    FractalKernel fractal[NIMBREL_BATCH_COUNT];
 };
 
 // Each kernels_<target>.cpp defines its target in a namespace of its own,
@@ -38,6 +44,9 @@ struct BatchTarget {
 // stay apart.
 namespace scalar_kernels {
 extern const BatchTarget target;
+// The per-point functions alone, with NaN for every derivative: what is
+// left in a process that cannot build the flat tables (Ctx::t NULL).
+extern const BatchTarget per_point;
 }
 #if defined(__x86_64__) && !defined(_WIN32)
 #define NIMBREL_X86_KERNELS 1
