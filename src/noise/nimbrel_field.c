@@ -148,15 +148,14 @@ void nimbrel_field_warp(const NimbrelField *f, const NimbrelWarp *w, size_t star
     plain.octaves.count = 0;
     for (size_t done = 0; done < count; done += BLOCK) {
         size_t m = count - done < BLOCK ? count - done : BLOCK;
-        gather(f, start + done, m, 1.0, at);
+        gather(f, start + done, m, at);
         for (int k = 0; k < f->dims; k++) {
             for (int e = 0; e < f->dims; e++) {
                 for (size_t j = 0; j < m; j++) {
                     shifted[e][j] = at[e][j] * w->frequency + w->offset[k][e];
                 }
             }
-            evaluate(&plain, c, d, NULL, m);
-            check_zeros(&plain, c, m, d, NULL, reach, far ? far + k : NULL);
+            fill_points(&plain, c, m, d, NULL, reach, far ? far + k : NULL);
             for (size_t j = 0; j < m; j++) moved[k][j] = at[k][j] + w->amount * d[j];
         }
         /* The value where the points land, as a field of points given one
