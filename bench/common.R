@@ -30,6 +30,31 @@ summarise_mark <- function(m) {
   )
 }
 
+# Times the named functions (of no arguments) two ways, side by side.
+# bench::mark()'s median repeats each call many times, which hides what a
+# single call pays: its result's memory fresh from the system, a collection.
+# So each function is also called alone, `fresh` times, the functions
+# taking turns, each call after a gc() and timed by bench::system_time()
+# (system.time() with a finer clock); fresh_s is the median of those.
+# One call of each comes first, to warm up.
+time_calls <- function(exprs, min_iterations = 5, fresh = 7) {
+  calls <- lapply(names(exprs), function(e) call(e))
+  names(calls) <- names(exprs)
+  for (e in names(exprs)) exprs[[e]]()
+  m <- bench::mark(exprs = calls, env = list2env(exprs), check = FALSE,
+    min_iterations = min_iterations, filter_gc = FALSE)
+  res <- summarise_mark(m)
+  times <- matrix(NA_real_, fresh, length(exprs), dimnames = list(NULL, names(exprs)))
+  for (r in seq_len(fresh)) {
+    for (e in names(exprs)) {
+      invisible(gc())
+      times[r, e] <- as.numeric(bench::system_time(exprs[[e]]())[["real"]])
+    }
+  }
+  res$fresh_s <- apply(times, 2, median)[res$expression]
+  res
+}
+
 save_result <- function(x, name) saveRDS(x, file.path(out_dir, paste0(name, ".rds")))
 
 # Runs R code in a fresh process and returns its last line of output, split

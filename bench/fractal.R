@@ -1,6 +1,7 @@
 # A 2048 x 2048 grid of six octaves of fractional Brownian motion: ambient's
 # noise_simplex() against fractal_grid(), on one thread and on eight, with
-# the same step between grid elements.
+# the same step between grid elements; by bench::mark() and by single fresh
+# calls (see time_calls()).
 source("bench/common.R")
 
 size <- c(2048L, 2048L)
@@ -19,8 +20,4 @@ exprs <- list(
     noise_simplex(size, frequency = step, fractal = "fbm", octaves = 6)
   }
 )
-calls <- lapply(names(exprs), function(e) call(e))
-names(calls) <- names(exprs)
-m <- bench::mark(exprs = calls, env = list2env(exprs), check = FALSE, min_iterations = 5,
-  filter_gc = FALSE)
-save_result(summarise_mark(m), "fractal")
+save_result(time_calls(exprs), "fractal")

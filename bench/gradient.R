@@ -3,7 +3,8 @@
 # value and its derivatives (gradient_sample()), and the gradient and curl
 # against ambient's finite differences (gradient_noise() and curl_noise()
 # over gen_simplex()) on the same points, all in one process; then the
-# gradient and curl again with the default thread count.
+# gradient and curl again with the default thread count; by bench::mark()
+# and by single fresh calls (see time_calls()).
 source("bench/common.R")
 
 n <- 1e6
@@ -49,12 +50,9 @@ res <- do.call(rbind, lapply(2:4, function(dim) {
       exprs[[paste0("curl_", v, "_threads")]] <- with_points(curl_sample, space, n_threads = threads)
     }
   }
-  calls <- lapply(names(exprs), function(e) call(e))
-  names(calls) <- names(exprs)
-  m <- bench::mark(exprs = calls, env = list2env(exprs), check = FALSE, min_iterations = 5,
-    filter_gc = FALSE)
-  cbind(dim = dim, summarise_mark(m))
+  cbind(dim = dim, time_calls(exprs, fresh = 5))
 }))
 noise_threads(threads)
 res$ns_per_point <- res$median_s / n * 1e9
+res$fresh_ns_per_point <- res$fresh_s / n * 1e9
 save_result(list(results = res, threads = threads), "gradient")

@@ -1,7 +1,8 @@
 # Nanoseconds per point on one thread: 10^6 random points in [-500, 500)
 # in 2D, 3D and 4D, through noise_sample() with each kernel the processor
 # runs, through the per-point sampling routine of each variant, and
-# through ambient's gen_simplex() on the same points, all in one process.
+# through ambient's gen_simplex() on the same points, all in one process,
+# by bench::mark() and by single fresh calls (see time_calls()).
 source("bench/common.R")
 
 n <- 1e6
@@ -38,12 +39,9 @@ res <- do.call(rbind, lapply(2:4, function(dim) {
   exprs$routine_fast <- function() do.call(.Call, c(list(per_point, fast$handle), coords))
   exprs$routine_smooth <- function() do.call(.Call, c(list(per_point, smooth$handle), coords))
   exprs$ambient_simplex <- function() do.call(gen_simplex, c(coords, frequency = 1))
-  calls <- lapply(names(exprs), function(e) call(e))
-  names(calls) <- names(exprs)
-  m <- bench::mark(exprs = calls, env = list2env(exprs), check = FALSE, min_iterations = 5,
-    filter_gc = FALSE)
-  cbind(dim = dim, summarise_mark(m))
+  cbind(dim = dim, time_calls(exprs))
 }))
 noise_simd("auto")
 res$ns_per_point <- res$median_s / n * 1e9
+res$fresh_ns_per_point <- res$fresh_s / n * 1e9
 save_result(list(results = res, kernels = kernels), "per_point")

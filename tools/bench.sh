@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and writes bench/RESULTS.md.  Not part of CI; takes a
-# few minutes and needs about 1 GB of memory (the peak-memory figure makes
-# a 512 MB grid).
+# quarter of an hour and needs about 9 GB of memory (the raster comparison
+# makes a 20000 x 15000 grid in memory).
 #
 # Installs what the benchmarks need into the project-local library .lib
 # (bench and ambient from CRAN, and nimbrel2 built from this tree), runs the
@@ -30,10 +30,17 @@ FLAGS="$(R CMD config CFLAGS) $(R CMD config CPICFLAGS)"
 make -s -C bench/native clean
 make -s -C bench/native run FLAGS="$FLAGS" | tee "$OUT/native.md"
 
-for script in per_point gradient fractal threads latency memory spaces; do
+for script in per_point gradient fractal threads latency fields memory spaces; do
   echo "== $script"
   Rscript "bench/$script.R" "$OUT"
 done
+
+# Rasters written by terra (from Debian's packages, as tools/test-deps.sh
+# installs them): some minutes and 10 GB of disk in the temporary folder.
+if Rscript -e 'quit(status = !requireNamespace("terra", quietly = TRUE))'; then
+  echo "== rast"
+  Rscript bench/rast.R "$OUT"
+fi
 
 Rscript bench/report.R "$OUT" bench/RESULTS.md
 echo "Wrote bench/RESULTS.md"
