@@ -39,7 +39,7 @@ res <- do.call(rbind, lapply(2:4, function(dim) {
   exprs$routine_fast <- function() do.call(.Call, c(list(per_point, fast$handle), coords))
   exprs$routine_smooth <- function() do.call(.Call, c(list(per_point, smooth$handle), coords))
   exprs$ambient_simplex <- function() do.call(gen_simplex, c(coords, frequency = 1))
-  cbind(dim = dim, time_calls(exprs))
+  cbind(dim = dim, time_calls(exprs, min_iterations = 9, fresh = 15))
 }))
 noise_simd("auto")
 res$ns_per_point <- res$median_s / n * 1e9

@@ -170,7 +170,8 @@ rows <- do.call(rbind, lapply(unique(th$grid), function(g) {
   one <- d$median_s[d$threads == 1]
   one_fresh <- d$fresh_s[d$threads == 1]
   data.frame(grid = g, `1 thread (ms)` = paste(fmt(one * 1e3), "/", fmt(one_fresh * 1e3)),
-    t(setNames(both(one, d$median_s, one_fresh, d$fresh_s), paste(d$threads, "threads"))),
+    t(setNames(both(one, d$median_s, one_fresh, d$fresh_s),
+      paste(d$threads, ifelse(d$threads == 1, "thread", "threads")))),
     check.names = FALSE)
 }))
 smooth3 <- th[th$grid == "smooth 128 x 128 x 128", ]

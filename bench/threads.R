@@ -19,7 +19,7 @@ res <- do.call(rbind, lapply(names(grids), function(g) {
     }
   })
   names(exprs) <- counts
-  r <- time_calls(exprs)
+  r <- time_calls(exprs, min_iterations = 15, fresh = 15)
   data.frame(grid = g, threads = as.numeric(r$expression), median_s = r$median_s,
     fresh_s = r$fresh_s, stringsAsFactors = FALSE)
 }))
