@@ -309,7 +309,10 @@ test_that("an error or an interrupt while writing leaves no file, nor any part o
   expect_length(list.files(folder, "partial"), 1)
   session$interrupt()
   expect_identical(session$poll_process(5000), "ready")
-  expect_s3_class(session$read()$error$parent, "interrupt")
+  # An interrupt that terra's writeValues() sees first, it turns into an
+  # error of its own.
+  stopped <- session$read()$error$parent
+  expect_true(inherits(stopped, "interrupt") || grepl("interrupted", conditionMessage(stopped)))
   expect_identical(list.files(folder, all.files = TRUE, no.. = TRUE), "old.tif")
   expect_identical(session$run(function() open_space_count()), 0L)
 })
