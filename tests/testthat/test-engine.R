@@ -39,7 +39,7 @@ test_that("sampling gives the per-point routines' bits with every kernel and thr
   }
 })
 
-test_that("grids, fractals and seamless noise do not depend on kernel or thread count", {
+test_that("grids, fractals, derived fields and seamless noise do not depend on kernel or thread count", {
   calls <- list(
     function() noise_grid(c(300, 200), seed = 2),
     function() noise_grid(c(40, 30, 20), type = "smooth", seed = 2),
@@ -47,6 +47,12 @@ test_that("grids, fractals and seamless noise do not depend on kernel or thread 
     function() fractal_grid(c(12, 10, 9, 8), type = "smooth", octaves = 3, seed = 2),
     function() noise_tileable(c(90, 70), type = "smooth", octaves = 3, fractal = "billow", seed = 2),
     function() noise_loop(c(40, 30), frames = 12, seed = 2),
+    function() noise_grid(c(30, 20, 20), type = "smooth", seed = 2, continuous = TRUE),
+    function() gradient_grid(c(120, 100), type = "smooth", octaves = 3, fractal = "ridged",
+      seed = 2),
+    function() curl_grid(c(20, 20, 15), octaves = 2, seed = 2),
+    function() warp_grid(c(150, 120), type = "smooth", octaves = 2, seed = 2),
+    function() surface_normals(c(150, 120), octaves = 3, seed = 2),
     function() {
       space <- noise_space("smooth", 3, seed = 2)
       on.exit(close(space))
