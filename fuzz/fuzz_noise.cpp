@@ -79,7 +79,7 @@ double at(NimbrelEnv *e, NimbrelGradients *g, const double *p) {
     return F(e, g, p[0], p[1], p[2], p[3]);
 }
 
-#define BATCH_ID(ID, fn, dims) {#fn, ID},
+#define BATCH_ID(ID, fn, name, dims) {#fn, ID},
 const struct {
     const char *name;
     NimbrelBatchFn id;
@@ -169,10 +169,10 @@ void derive(const double *p, int dims, int j, double *q) {
 // values and derivatives d[0 ..] of its form with derivatives.
 struct Batch {
     std::vector<double> out, value;
-    std::vector<std::vector<double>> grad;
+    std::vector<std::vector<double>> deriv;
     double *d[4] = {};
-    Batch(int dims, size_t n) : out(n), value(n), grad(dims, std::vector<double>(n)) {
-        for (int k = 0; k < dims; k++) d[k] = grad[k].data();
+    Batch(int dims, size_t n) : out(n), value(n), deriv(dims, std::vector<double>(n)) {
+        for (int k = 0; k < dims; k++) d[k] = deriv[k].data();
     }
 };
 
@@ -213,7 +213,7 @@ void check_batch(const Fn &f, NimbrelEnv *env, NimbrelGradients *g,
     for (int d = 0; d < f.dims; d++) c[d] = coords[d].data();
     std::vector<std::vector<double>> first;
     auto compare = [&](const std::string &kernel, const Batch &b) {
-        if (first.empty()) first = b.grad;
+        if (first.empty()) first = b.deriv;
         for (size_t i = 0; i < n; i++) {
             double p[4];
             for (int d = 0; d < f.dims; d++) p[d] = coords[d][i];
@@ -226,7 +226,7 @@ void check_batch(const Fn &f, NimbrelEnv *env, NimbrelGradients *g,
             if (bits(b.value[i]) != bits(expected[i]))
                 lane_fail("value with derivatives differs", b.value[i], expected[i]);
             for (int d = 0; d < f.dims; d++) {
-                double got = b.grad[d][i];
+                double got = b.deriv[d][i];
                 std::string axis = "derivative " + std::to_string(d);
                 if (bits(got) != bits(first[d][i])) lane_fail(axis + " differs", got, first[d][i]);
                 if (!inside[i] && bits(got) != bits(0.0))
@@ -244,7 +244,7 @@ void check_batch(const Fn &f, NimbrelEnv *env, NimbrelGradients *g,
     }
     std::vector<std::vector<double>> first_sums;
     auto compare_sums = [&](const std::string &kernel, const Batch &b) {
-        if (first_sums.empty()) first_sums = b.grad;
+        if (first_sums.empty()) first_sums = b.deriv;
         for (size_t i = 0; i < n; i++) {
             double p[4];
             for (int d = 0; d < f.dims; d++) p[d] = coords[d][i];
@@ -254,9 +254,9 @@ void check_batch(const Fn &f, NimbrelEnv *env, NimbrelGradients *g,
             if (bits(b.value[i]) != bits(sums[i]))
                 fail((what + " with derivatives" + at).c_str(), f, p, b.value[i], sums[i]);
             for (int d = 0; d < f.dims; d++) {
-                if (bits(b.grad[d][i]) != bits(first_sums[d][i]))
+                if (bits(b.deriv[d][i]) != bits(first_sums[d][i]))
                     fail((what + "'s derivative " + std::to_string(d) + " differs" + at).c_str(),
-                         f, p, b.grad[d][i], first_sums[d][i]);
+                         f, p, b.deriv[d][i], first_sums[d][i]);
             }
         }
     };
@@ -264,7 +264,7 @@ void check_batch(const Fn &f, NimbrelEnv *env, NimbrelGradients *g,
         Batch b(f.dims, n), s(f.dims, n);
         nimbrel_simd_select(kernel.c_str());
         nimbrel_batch(f.batch, env, g, c, b.out.data(), n);
-        nimbrel_batch_grad(f.batch, env, g, c, b.value.data(), b.d, n);
+        nimbrel_batch_derivatives(f.batch, env, g, c, b.value.data(), b.d, n);
         compare(kernel, b);
         nimbrel_batch_fractal(f.batch, env, g, &octaves, &zeros, c, s.out.data(), nullptr, n);
         nimbrel_batch_fractal(f.batch, env, g, &octaves, &zeros, c, s.value.data(), s.d, n);
@@ -275,7 +275,7 @@ void check_batch(const Fn &f, NimbrelEnv *env, NimbrelGradients *g,
     nimbrel::Ctx ctx = {env, g, g->perm, g->permGrad2, g->permGrad3, g->permGrad4, flat};
     const nimbrel::BatchTarget &emulated = nimbrel::avx512_emulated_kernels::target;
     emulated.kernel[f.batch](ctx, c, b.out.data(), n);
-    emulated.slope[f.batch](ctx, c, b.value.data(), b.d, n);
+    emulated.derivatives[f.batch](ctx, c, b.value.data(), b.d, n);
     compare("emulated avx512", b);
     emulated.fractal[f.batch](ctx, octaves, zeros, c, s.out.data(), nullptr, n);
     emulated.fractal[f.batch](ctx, octaves, zeros, c, s.value.data(), s.d, n);

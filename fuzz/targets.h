@@ -103,18 +103,18 @@ inline void xyz_before_w_smooth(const double *p, double *m) {
     X(noiseS4_XZBeforeYW, 4, fuzz::xz_before_yw_smooth)    \
     X(noiseS4_XYZBeforeW, 4, fuzz::xyz_before_w_smooth)
 
-#define FUZZ_SMOOTH3_COMPLETE(X)                          \
-    X(_noiseS3Complete_BCC, 3, fuzz::same3)              \
-    X(noiseS3Complete_Classic, 3, fuzz::classic3)        \
-    X(noiseS3Complete_XYBeforeZ, 3, fuzz::xy_before_z)   \
-    X(noiseS3Complete_XZBeforeY, 3, fuzz::xz_before_y)
+#define FUZZ_SMOOTH3_CONTINUOUS(X)                          \
+    X(nimbrel_smooth3_continuous_bcc, 3, fuzz::same3)              \
+    X(nimbrel_smooth3_continuous, 3, fuzz::classic3)        \
+    X(nimbrel_smooth3_continuous_xy_before_z, 3, fuzz::xy_before_z)   \
+    X(nimbrel_smooth3_continuous_xz_before_y, 3, fuzz::xz_before_y)
 
-#define FUZZ_SMOOTH4_COMPLETE(X)                                  \
-    X(_noiseS4Complete_Base, 4, fuzz::same4)                      \
-    X(noiseS4Complete_Classic, 4, fuzz::classic4_smooth)          \
-    X(noiseS4Complete_XYBeforeZW, 4, fuzz::xy_before_zw_smooth)   \
-    X(noiseS4Complete_XZBeforeYW, 4, fuzz::xz_before_yw_smooth)   \
-    X(noiseS4Complete_XYZBeforeW, 4, fuzz::xyz_before_w_smooth)
+#define FUZZ_SMOOTH4_CONTINUOUS(X)                                  \
+    X(nimbrel_smooth4_continuous_base, 4, fuzz::same4)                      \
+    X(nimbrel_smooth4_continuous, 4, fuzz::classic4_smooth)          \
+    X(nimbrel_smooth4_continuous_xy_before_zw, 4, fuzz::xy_before_zw_smooth)   \
+    X(nimbrel_smooth4_continuous_xz_before_yw, 4, fuzz::xz_before_yw_smooth)   \
+    X(nimbrel_smooth4_continuous_xyz_before_w, 4, fuzz::xyz_before_w_smooth)
 
 // G(group, variant is smooth, X-list); the group names are the targets'.
 #define FUZZ_GROUPS(G)                                   \
@@ -124,7 +124,7 @@ inline void xyz_before_w_smooth(const double *p, double *m) {
     G(smooth2, true, FUZZ_SMOOTH2)                       \
     G(smooth3, true, FUZZ_SMOOTH3)                       \
     G(smooth4, true, FUZZ_SMOOTH4)                       \
-    G(smooth_complete3, true, FUZZ_SMOOTH3_COMPLETE)     \
-    G(smooth_complete4, true, FUZZ_SMOOTH4_COMPLETE)
+    G(smooth_continuous3, true, FUZZ_SMOOTH3_CONTINUOUS)     \
+    G(smooth_continuous4, true, FUZZ_SMOOTH4_CONTINUOUS)
 
 #endif

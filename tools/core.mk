@@ -29,7 +29,7 @@ CORE_HEADERS := $(wildcard $(CORE_SRC)/*.h $(CORE_SRC)/batch/*.h)
 
 CORE_INCLUDE  := -I$(CORE_SRC)
 CORE_CSTD     := -std=gnu11
-CORE_CXXSTD   := -std=gnu++14
+CORE_CXXSTD   := -std=gnu++17
 CORE_WARNINGS := -Wall
 
 BUILD          ?= build
@@ -40,7 +40,7 @@ CORE_OBJS   := $(CORE_C_OBJS) $(patsubst $(CORE_SRC)/%.cpp,$(BUILD)/noise/%.o,$(
 
 # Where SIMDe is installed (and on x86-64), the avx512 kernels are built a
 # second time over its portable intrinsics (with the stand-ins of
-# tests/native/avx512_emulation.h), to run where AVX-512 is not.
+# src/noise/batch/avx512_emulation.h), to run where AVX-512 is not.
 # Their vectors then pass between functions of that one file without the
 # instruction set, which gcc warns changes the ABI (-Wpsabi): nothing
 # outside the file sees them.  An includer that has no use for them sets
@@ -56,7 +56,7 @@ CORE_OBJS     += $(CORE_EMULATED)
 $(CORE_EMULATED): $(CORE_SRC)/batch/kernels_avx512.cpp $(CORE_MK)
 	@mkdir -p $(@D)
 	$(CXX) $(EMULATED_FLAGS) $(CORE_CXXSTD) $(CORE_WARNINGS) -Wno-psabi $(CORE_INCLUDE) \
-	  -I$(CORE_ROOT)/tests/native -DNIMBREL_EMULATE_AVX512 -MMD -MP -c $< -o $@
+	  -DNIMBREL_EMULATE_AVX512 -MMD -MP -c $< -o $@
 endif
 
 # Each object depends on the headers it includes, as the compiler lists

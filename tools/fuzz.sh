@@ -61,7 +61,7 @@ BIN=${FUZZ_DIR:+$DIR/bin}
 BIN=${BIN:-$WORK/bin}
 
 SAN="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
-TARGETS="floor fast2 fast3 fast4 smooth2 smooth3 smooth4 smooth_complete3 smooth_complete4"
+TARGETS="floor fast2 fast3 fast4 smooth2 smooth3 smooth4 smooth_continuous3 smooth_continuous4"
 
 build() {
   set -e

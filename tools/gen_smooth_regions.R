@@ -9,7 +9,7 @@
 # m from the region's closed box to v is below 51/64, or equals 51/64 and
 # v's coordinate sum is negative.  That leaves out vertices whose kernel
 # still reaches into a corner of the region (by at most 4/5 - 51/64), so
-# the complete lists, for the continuous form of the noise, hold every
+# the continuous lists, for the continuous form of the noise, hold every
 # vertex with m below 4/5.  The thresholds are hit exactly, so everything
 # here is integer arithmetic:
 # coordinates are measured in quarters (Q = 4 q), and for the squared
@@ -47,7 +47,7 @@ min_scaled_distance <- function(quarter, v) {
 
 vertex_coords <- function(code) as.integer(bitwAnd(bitwShiftR(code, c(0L, 2L, 4L, 6L)), 3L)) - 1L
 
-lists <- complete <- vector("list", 256L)
+lists <- continuous <- vector("list", 256L)
 kept_at_threshold <- removed_at_threshold <- integer(0)
 for (r in 0:255) {
   quarter <- as.integer(bitwAnd(bitwShiftR(r, c(0L, 2L, 4L, 6L)), 3L))
@@ -63,7 +63,7 @@ for (r in 0:255) {
     if (at_threshold && sum(v) >= 0L) removed_at_threshold <- c(removed_at_threshold, r)
   }
   lists[[r + 1L]] <- codes
-  complete[[r + 1L]] <- all_codes
+  continuous[[r + 1L]] <- all_codes
 }
 
 lengths_ <- lengths(lists)
@@ -71,21 +71,21 @@ stopifnot(
   sum(lengths_) == 3476L, min(lengths_) == 10L, max(lengths_) == 20L,
   length(removed_at_threshold) == 156L, length(unique(removed_at_threshold)) == 56L,
   length(kept_at_threshold) == 36L, length(unique(kept_at_threshold)) == 20L,
-  sum(lengths(complete)) == 3632L, max(lengths(complete)) == 20L
+  sum(lengths(continuous)) == 3632L, max(lengths(continuous)) == 20L
 )
 
 hex <- function(x) sprintf("0x%02X", x)
 source("tools/c_table.R")
 
 # The C definitions of one set of lists: the start of each region's codes
-# and the codes, named `prefix`Start and `prefix`Codes.
+# and the codes, named `prefix`_start and `prefix`_codes.
 c_lists <- function(lists, prefix, count) {
   c(
-    sprintf("const uint16_t %sStart[NIMBREL_S4_REGIONS + 1] = {", prefix),
+    sprintf("const uint16_t %s_start[NIMBREL_S4_REGIONS + 1] = {", prefix),
     c_rows(as.character(c(0L, cumsum(lengths(lists)))), 16L),
     "};",
     "",
-    sprintf("const uint8_t %sCodes[%s] = {", prefix, count),
+    sprintf("const uint8_t %s_codes[%s] = {", prefix, count),
     vapply(0:255, function(r) {
       sprintf("    /* %3d */ %s,", r, paste(hex(lists[[r + 1L]]), collapse = ", "))
     }, ""),
@@ -101,14 +101,14 @@ out <- c(
   "",
   '#include "nimbrel_smooth_regions.h"',
   "",
-  c_lists(lists, "nimbrelS4Region", "NIMBREL_S4_REGION_CODES"),
+  c_lists(lists, "nimbrel_smooth4_region", "NIMBREL_S4_REGION_CODES"),
   "",
-  "/* The complete lists: every vertex whose kernel reaches into the region. */",
+  "/* The continuous lists: every vertex whose kernel reaches into the region. */",
   "",
-  c_lists(complete, "nimbrelS4Complete", "NIMBREL_S4_COMPLETE_CODES")
+  c_lists(continuous, "nimbrel_smooth4_continuous", "NIMBREL_S4_CONTINUOUS_CODES")
 )
 
 stopifnot(file.exists("src/noise"))
 writeLines(out, "src/noise/nimbrel_smooth_regions.c")
-cat(sprintf("wrote src/noise/nimbrel_smooth_regions.c: %d regions, %d codes, %d complete\n",
-            length(lists), sum(lengths_), sum(lengths(complete))))
+cat(sprintf("wrote src/noise/nimbrel_smooth_regions.c: %d regions, %d codes, %d continuous\n",
+            length(lists), sum(lengths_), sum(lengths(continuous))))

@@ -57,7 +57,7 @@ report() {
 # sanitizer flags on every compile and link.
 cat > "$WORK/Makevars" <<EOF
 CC = gcc $SAN
-CXX = g++ -std=gnu++14 $SAN
+CXX = g++ -std=gnu++17 $SAN
 CXX11 = g++ $SAN
 CXX14 = g++ $SAN
 CXX17 = g++ $SAN

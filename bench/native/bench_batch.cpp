@@ -1,7 +1,7 @@
 // Batch kernels: nanoseconds per point of every public orientation through
 // the per-point function, called in a loop, and through each batch kernel
 // the processor runs, for the value and for the value with its
-// derivatives ("grad"), over the same pseudo-random points.  Prints a
+// derivatives ("deriv"), over the same pseudo-random points.  Prints a
 // markdown table; an argument keeps only the functions whose names contain it.
 #include <cstring>
 #include <string>
@@ -33,8 +33,8 @@ int main(int argc, char **argv) {
     const bench::Coords c(1000000);
     const double *coords[4] = {c.x.data(), c.y.data(), c.z.data(), c.w.data()};
     std::vector<double> out(c.size());
-    std::vector<std::vector<double>> grad(4, std::vector<double>(c.size()));
-    double *const d[4] = {grad[0].data(), grad[1].data(), grad[2].data(), grad[3].data()};
+    std::vector<std::vector<double>> deriv(4, std::vector<double>(c.size()));
+    double *const d[4] = {deriv[0].data(), deriv[1].data(), deriv[2].data(), deriv[3].data()};
     const char *names[] = {"scalar", "avx2", "avx512"};
     std::vector<std::string> kernels;
     for (const char *k : names) {
@@ -47,7 +47,7 @@ int main(int argc, char **argv) {
     std::printf("\n### Batch kernels (%zu points in [-500, 500), median of 7, ns/point)\n\n",
                 c.size());
     std::printf("| function | per point |");
-    for (const std::string &k : kernels) std::printf(" %s | %s grad |", k.c_str(), k.c_str());
+    for (const std::string &k : kernels) std::printf(" %s | %s deriv |", k.c_str(), k.c_str());
     std::printf("\n|---|---:|");
     for (size_t k = 0; k < kernels.size(); k++) std::printf("---:|---:|");
     std::printf("\n");
@@ -62,7 +62,7 @@ int main(int argc, char **argv) {
                 bench::keep(out[c.size() / 2]);
             }) / c.size();
             double grad_ns = bench::median_ns([&] {
-                nimbrel_batch_grad(f.id, s ? smooth : fast, s ? gs : gf, coords, out.data(), d,
+                nimbrel_batch_derivatives(f.id, s ? smooth : fast, s ? gs : gf, coords, out.data(), d,
                                    c.size());
                 bench::keep(d[0][c.size() / 2]);
             }) / c.size();

@@ -65,7 +65,7 @@ int main() {
         if (kernel == last) continue;
         last = kernel;
         for (int s = 0; s < 2; s++) {
-            NimbrelBatchFn fn = s ? NIMBREL_NOISES2 : NIMBREL_NOISE2;
+            NimbrelBatchFn fn = s ? NIMBREL_SMOOTH2 : NIMBREL_FAST2;
             NimbrelEnv *env = s ? smooth : fast;
             NimbrelGradients *g = s ? gs : gf;
             NimbrelField fbm = grid(fn, env, g, axis, octaves), plain = grid(fn, env, g, axis, 0);

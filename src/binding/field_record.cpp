@@ -79,17 +79,17 @@ FieldRecord read_field(SEXP record) {
 }
 
 NimbrelBatchFn evaluator(const FieldRecord &field, int dims) {
-    bool complete = field.continuous;
+    bool continuous = field.continuous;
     if (field.variant == Variant::fast) {
-        return dims == 2 ? NIMBREL_NOISE2 : dims == 3 ? NIMBREL_NOISE3_CLASSIC : NIMBREL_NOISE4_CLASSIC;
+        return dims == 2 ? NIMBREL_FAST2 : dims == 3 ? NIMBREL_FAST3 : NIMBREL_FAST4;
     }
     switch (dims) {
         case 2:
-            return NIMBREL_NOISES2;
+            return NIMBREL_SMOOTH2;
         case 3:
-            return complete ? NIMBREL_NOISES3COMPLETE_CLASSIC : NIMBREL_NOISES3_CLASSIC;
+            return continuous ? NIMBREL_SMOOTH3_CONTINUOUS : NIMBREL_SMOOTH3;
         default:
-            return complete ? NIMBREL_NOISES4COMPLETE_CLASSIC : NIMBREL_NOISES4_CLASSIC;
+            return continuous ? NIMBREL_SMOOTH4_CONTINUOUS : NIMBREL_SMOOTH4;
     }
 }
 

@@ -34,7 +34,7 @@ struct FieldRecord {
 FieldRecord read_field(SEXP record);
 
 // The evaluator of the field's variant for `dims` coordinates, in the
-// standard orientation, in its complete form where the record asks for
+// standard orientation, in its continuous form where the record asks for
 // the continuous noise.
 NimbrelBatchFn evaluator(const FieldRecord &field, int dims);
 

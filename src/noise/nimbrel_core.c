@@ -307,7 +307,7 @@ NimbrelEnv *initNimbrel(void) {
     return env;
 }
 
-/* The 4D vertices and regions come from nimbrelSBuild4D, two blocks in
+/* The 4D vertices and regions come from nimbrel_smooth_build4d, two blocks in
  * place of 513, which makes building and freeing an environment markedly
  * cheaper. */
 NimbrelEnv *initNimbrelS(void) {
@@ -319,7 +319,7 @@ NimbrelEnv *initNimbrelS(void) {
     env->lookup2D = _newSLatticePoint2DConstArray();
     env->lookup3D = _newSLatticePoint3DConstArray();
     SLatticePoint4D **vertices = NULL;
-    if (nimbrelSBuild4D(&vertices, &env->lookup4D)) env->vertices4D = vertices;
+    if (nimbrel_smooth_build4d(&vertices, &env->lookup4D)) env->vertices4D = vertices;
     if (!env->grad2 || !env->grad3 || !env->grad4 || !env->lookup2D || !env->lookup3D ||
         !env->lookup4D) {
         freeNimbrelS(env);

@@ -77,17 +77,8 @@ double _noise2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double 
     return noise2_base(env, grads, xs, ys);
 }
 
-double noise2(NimbrelEnv *env, NimbrelGradients *grads, double x, double y) {
-    double xs, ys;
-    NIMBREL_MAP2(double, x, y, xs, ys);
-    return noise2_base(env, grads, xs, ys);
-}
-
-double noise2_XBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y) {
-    double xs, ys;
-    NIMBREL_MAP2_XBEFOREY(double, x, y, xs, ys);
-    return noise2_base(env, grads, xs, ys);
-}
+/* noise2 and noise2_XBeforeY: each orientation's map, then the core. */
+NIMBREL_ORIENTATIONS2(NIMBREL_POINT2, F, noise2, noise2_base)
 
 /* ---- 3D ------------------------------------------------------------------ */
 
@@ -187,23 +178,8 @@ double _noise3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double y
     return noise3_bcc(env, grads, xr, yr, zr);
 }
 
-double noise3_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) {
-    double xr, yr, zr;
-    NIMBREL_MAP3_CLASSIC(double, x, y, z, xr, yr, zr);
-    return noise3_bcc(env, grads, xr, yr, zr);
-}
-
-double noise3_XYBeforeZ(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) {
-    double xr, yr, zr;
-    NIMBREL_MAP3_PLANE(double, x, y, z, xr, yr, zr);
-    return noise3_bcc(env, grads, xr, yr, zr);
-}
-
-double noise3_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) {
-    double xr, yr, zr;
-    NIMBREL_MAP3_PLANE(double, x, z, y, xr, zr, yr);
-    return noise3_bcc(env, grads, xr, yr, zr);
-}
+/* noise3_Classic, noise3_XYBeforeZ and noise3_XZBeforeY. */
+NIMBREL_ORIENTATIONS3(NIMBREL_POINT3, F, noise3, noise3_bcc)
 
 /* ---- 4D ------------------------------------------------------------------ */
 
@@ -370,30 +346,5 @@ double nimbrel_fast_noise4_walk(NimbrelEnv *env, NimbrelGradients *grads, double
     return noise4_walk(env, grads, xs, ys, zs, ws, walk);
 }
 
-double noise4_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
-                      double w) {
-    double xs, ys, zs, ws;
-    NIMBREL_MAP4_CLASSIC(double, NIMBREL_F4_CLASSIC, x, y, z, w, xs, ys, zs, ws);
-    return _noise4_Base(env, grads, xs, ys, zs, ws);
-}
-
-double noise4_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
-                         double w) {
-    double xs, ys, zs, ws;
-    NIMBREL_MAP4_PLANE(double, F, x, y, z, w, xs, ys, zs, ws);
-    return _noise4_Base(env, grads, xs, ys, zs, ws);
-}
-
-double noise4_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
-                         double w) {
-    double xs, ys, zs, ws;
-    NIMBREL_MAP4_PLANE(double, F, x, z, y, w, xs, zs, ys, ws);
-    return _noise4_Base(env, grads, xs, ys, zs, ws);
-}
-
-double noise4_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
-                         double w) {
-    double xs, ys, zs, ws;
-    NIMBREL_MAP4_XYZBEFOREW(double, F, x, y, z, w, xs, ys, zs, ws);
-    return _noise4_Base(env, grads, xs, ys, zs, ws);
-}
+/* noise4_Classic, noise4_XYBeforeZW, noise4_XZBeforeYW and noise4_XYZBeforeW. */
+NIMBREL_ORIENTATIONS4(NIMBREL_POINT4, F, noise4, _noise4_Base)

@@ -76,16 +76,16 @@ static int direct(const NimbrelField *f) {
 }
 
 /* The noise, or its fractal sum, at points first .. first + m - 1, with
- * coordinates c, and their derivatives when grad is not NULL. */
+ * coordinates c, and their derivatives when deriv is not NULL. */
 static void fill_points(const NimbrelField *f, const double *const *c, size_t m, double *out,
-                        double *const *grad, double reach, size_t *far) {
+                        double *const *deriv, double reach, size_t *far) {
     NimbrelZeros zeros = {f->missing, reach, far};
-    nimbrel_batch_fractal(f->fn, f->env, f->grads, &f->octaves, &zeros, c, out, grad, m);
+    nimbrel_batch_fractal(f->fn, f->env, f->grads, &f->octaves, &zeros, c, out, deriv, m);
 }
 
 /* Points first .. first + m - 1, at most BLOCK of them. */
 static void fill_block(const NimbrelField *f, size_t first, size_t m, double *out,
-                       double *const *grad, double reach, size_t *far) {
+                       double *const *deriv, double reach, size_t *far) {
     double at[4][BLOCK];
     const double *c[4] = {at[0], at[1], at[2], at[3]};
     if (direct(f)) {
@@ -93,24 +93,24 @@ static void fill_block(const NimbrelField *f, size_t first, size_t m, double *ou
     } else {
         gather(f, first, m, at);
     }
-    fill_points(f, c, m, out, grad, reach, far);
+    fill_points(f, c, m, out, deriv, reach, far);
 }
 
 void nimbrel_field_fill(const NimbrelField *f, size_t start, size_t count, double *out,
-                        double *const *grad, double reach, size_t *far) {
+                        double *const *deriv, double reach, size_t *far) {
     if (direct(f)) {
         const double *c[4] = {NULL, NULL, NULL, NULL};
         for (int d = 0; d < f->dims; d++) c[d] = f->coord[d] + start;
-        fill_points(f, c, count, out, grad, reach, far);
+        fill_points(f, c, count, out, deriv, reach, far);
         return;
     }
     for (size_t done = 0; done < count; done += BLOCK) {
         size_t m = count - done < BLOCK ? count - done : BLOCK;
         double *g[4] = {NULL, NULL, NULL, NULL};
-        if (grad) {
-            for (int d = 0; d < f->dims; d++) g[d] = grad[d] + done;
+        if (deriv) {
+            for (int d = 0; d < f->dims; d++) g[d] = deriv[d] + done;
         }
-        fill_block(f, start + done, m, out + done, grad ? g : NULL, reach, far);
+        fill_block(f, start + done, m, out + done, deriv ? g : NULL, reach, far);
     }
 }
 

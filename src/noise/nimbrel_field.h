@@ -82,15 +82,15 @@ typedef struct NimbrelField {
 size_t nimbrel_field_points(const NimbrelField *f, size_t n);
 
 /* Evaluates points start .. start + count - 1 into out[0 .. count-1],
- * and, when grad is not NULL, the derivative with respect to coordinate d
- * into grad[d][0 .. count-1] for each of the f->dims coordinates.
+ * and, when deriv is not NULL, the derivative with respect to coordinate d
+ * into deriv[d][0 .. count-1] for each of the f->dims coordinates.
  * When far is not NULL, far[i] (i from 0, one entry per octave, or one for
  * the plain noise) is increased by the number of points whose coordinates
  * are all finite, the largest of them in magnitude beyond reach, and
  * whose noise in octave i was exactly 0: points the noise could not
  * evaluate.  Allocates nothing. */
 void nimbrel_field_fill(const NimbrelField *f, size_t start, size_t count, double *out,
-                        double *const *grad, double reach, size_t *far);
+                        double *const *deriv, double reach, size_t *far);
 
 /* The curl of a flow at points start .. start + count - 1, into
  * out[k][0 .. count-1], one array per component, from the derivatives of

@@ -108,4 +108,80 @@
         (ws) = (xyz_ * -0.5) + ww_;                     \
     } while (0)
 
+/* Every orientation's map with the same arguments for one dimension
+ * count, MAP(T, V, inputs in axis order, outputs in axis order), V the
+ * variant's letter (F or S), which only the 4D maps use. */
+#define NIMBREL_ORIENT2_STANDARD(T, V, x, y, xs, ys) NIMBREL_MAP2(T, x, y, xs, ys)
+#define NIMBREL_ORIENT2_XBEFOREY(T, V, x, y, xs, ys) NIMBREL_MAP2_XBEFOREY(T, x, y, xs, ys)
+
+#define NIMBREL_ORIENT3_STANDARD(T, V, x, y, z, xr, yr, zr) \
+    NIMBREL_MAP3_CLASSIC(T, x, y, z, xr, yr, zr)
+#define NIMBREL_ORIENT3_XYBEFOREZ(T, V, x, y, z, xr, yr, zr) \
+    NIMBREL_MAP3_PLANE(T, x, y, z, xr, yr, zr)
+#define NIMBREL_ORIENT3_XZBEFOREY(T, V, x, y, z, xr, yr, zr) \
+    NIMBREL_MAP3_PLANE(T, x, z, y, xr, zr, yr)
+
+#define NIMBREL_ORIENT4_STANDARD(T, V, x, y, z, w, xs, ys, zs, ws) \
+    NIMBREL_MAP4_CLASSIC(T, NIMBREL_##V##4_CLASSIC, x, y, z, w, xs, ys, zs, ws)
+#define NIMBREL_ORIENT4_XYBEFOREZW(T, V, x, y, z, w, xs, ys, zs, ws) \
+    NIMBREL_MAP4_PLANE(T, V, x, y, z, w, xs, ys, zs, ws)
+#define NIMBREL_ORIENT4_XZBEFOREYW(T, V, x, y, z, w, xs, ys, zs, ws) \
+    NIMBREL_MAP4_PLANE(T, V, x, z, y, w, xs, zs, ys, ws)
+#define NIMBREL_ORIENT4_XYZBEFOREW(T, V, x, y, z, w, xs, ys, zs, ws) \
+    NIMBREL_MAP4_XYZBEFOREW(T, V, x, y, z, w, xs, ys, zs, ws)
+
+/* The orientations of each dimension count, the standard one first, as
+ * X(suffix, snake suffix, O, ...): the suffix of its evaluators' names
+ * (noise3_XYBeforeZ), the same in snake case (fast3_xy_before_z; empty
+ * for the standard orientation), and O, which names its map
+ * NIMBREL_ORIENT<dims>_<O> (and the map carried back, in
+ * nimbrel_maps_back.h).  The per-point evaluators and the batch kernels
+ * are generated from these lists, with the rest of X's arguments. */
+#define NIMBREL_ORIENTATIONS2(X, ...)           \
+    X(, , STANDARD, __VA_ARGS__)                \
+    X(_XBeforeY, _x_before_y, XBEFOREY, __VA_ARGS__)
+#define NIMBREL_ORIENTATIONS3(X, ...)                   \
+    X(_Classic, , STANDARD, __VA_ARGS__)                \
+    X(_XYBeforeZ, _xy_before_z, XYBEFOREZ, __VA_ARGS__) \
+    X(_XZBeforeY, _xz_before_y, XZBEFOREY, __VA_ARGS__)
+#define NIMBREL_ORIENTATIONS4(X, ...)                      \
+    X(_Classic, , STANDARD, __VA_ARGS__)                   \
+    X(_XYBeforeZW, _xy_before_zw, XYBEFOREZW, __VA_ARGS__) \
+    X(_XZBeforeYW, _xz_before_yw, XZBEFOREYW, __VA_ARGS__) \
+    X(_XYZBeforeW, _xyz_before_w, XYZBEFOREW, __VA_ARGS__)
+
+/* The per-point evaluator `name` of one orientation: its map, then the
+ * core evaluator `core` on the lattice coordinates.  NIMBREL_POINT<d>
+ * names it after the suffix (stem noise3, say), NIMBREL_SNAKE_POINT<d>
+ * after the snake suffix (stem nimbrel_smooth3_continuous). */
+#define NIMBREL_POINT2_DEFINE(name, O, V, core)                                    \
+    double name(NimbrelEnv *env, NimbrelGradients *grads, double x, double y) {   \
+        double xs, ys;                                                            \
+        NIMBREL_ORIENT2_##O(double, V, x, y, xs, ys);                             \
+        return core(env, grads, xs, ys);                                          \
+    }
+#define NIMBREL_POINT3_DEFINE(name, O, V, core)                                               \
+    double name(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) {    \
+        double xr, yr, zr;                                                                   \
+        NIMBREL_ORIENT3_##O(double, V, x, y, z, xr, yr, zr);                                 \
+        return core(env, grads, xr, yr, zr);                                                 \
+    }
+#define NIMBREL_POINT4_DEFINE(name, O, V, core)                                         \
+    double name(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z, \
+                double w) {                                                             \
+        double xs, ys, zs, ws;                                                          \
+        NIMBREL_ORIENT4_##O(double, V, x, y, z, w, xs, ys, zs, ws);                     \
+        return core(env, grads, xs, ys, zs, ws);                                        \
+    }
+#define NIMBREL_POINT2(suffix, snake, O, V, stem, core) \
+    NIMBREL_POINT2_DEFINE(stem##suffix, O, V, core)
+#define NIMBREL_POINT3(suffix, snake, O, V, stem, core) \
+    NIMBREL_POINT3_DEFINE(stem##suffix, O, V, core)
+#define NIMBREL_POINT4(suffix, snake, O, V, stem, core) \
+    NIMBREL_POINT4_DEFINE(stem##suffix, O, V, core)
+#define NIMBREL_SNAKE_POINT3(suffix, snake, O, V, stem, core) \
+    NIMBREL_POINT3_DEFINE(stem##snake, O, V, core)
+#define NIMBREL_SNAKE_POINT4(suffix, snake, O, V, stem, core) \
+    NIMBREL_POINT4_DEFINE(stem##snake, O, V, core)
+
 #endif

@@ -75,4 +75,27 @@
         (gw) = w_;                                                             \
     } while (0)
 
+/* The orientations' maps carried back, with the arguments of
+ * NIMBREL_ORIENT<dims>_<O> in nimbrel_maps.h. */
+#define NIMBREL_ORIENT2_STANDARD_BACK(T, V, gxs, gys, gx, gy) \
+    NIMBREL_MAP2_BACK(T, gxs, gys, gx, gy)
+#define NIMBREL_ORIENT2_XBEFOREY_BACK(T, V, gxs, gys, gx, gy) \
+    NIMBREL_MAP2_XBEFOREY_BACK(T, gxs, gys, gx, gy)
+
+#define NIMBREL_ORIENT3_STANDARD_BACK(T, V, gxr, gyr, gzr, gx, gy, gz) \
+    NIMBREL_MAP3_CLASSIC_BACK(T, gxr, gyr, gzr, gx, gy, gz)
+#define NIMBREL_ORIENT3_XYBEFOREZ_BACK(T, V, gxr, gyr, gzr, gx, gy, gz) \
+    NIMBREL_MAP3_PLANE_BACK(T, gxr, gyr, gzr, gx, gy, gz)
+#define NIMBREL_ORIENT3_XZBEFOREY_BACK(T, V, gxr, gyr, gzr, gx, gy, gz) \
+    NIMBREL_MAP3_PLANE_BACK(T, gxr, gzr, gyr, gx, gz, gy)
+
+#define NIMBREL_ORIENT4_STANDARD_BACK(T, V, gxs, gys, gzs, gws, gx, gy, gz, gw) \
+    NIMBREL_MAP4_CLASSIC_BACK(T, NIMBREL_##V##4_CLASSIC, gxs, gys, gzs, gws, gx, gy, gz, gw)
+#define NIMBREL_ORIENT4_XYBEFOREZW_BACK(T, V, gxs, gys, gzs, gws, gx, gy, gz, gw) \
+    NIMBREL_MAP4_PLANE_BACK(T, V, gxs, gys, gzs, gws, gx, gy, gz, gw)
+#define NIMBREL_ORIENT4_XZBEFOREYW_BACK(T, V, gxs, gys, gzs, gws, gx, gy, gz, gw) \
+    NIMBREL_MAP4_PLANE_BACK(T, V, gxs, gzs, gys, gws, gx, gz, gy, gw)
+#define NIMBREL_ORIENT4_XYZBEFOREW_BACK(T, V, gxs, gys, gzs, gws, gx, gy, gz, gw) \
+    NIMBREL_MAP4_XYZBEFOREW_BACK(T, V, gxs, gys, gzs, gws, gx, gy, gz, gw)
+
 #endif

@@ -93,19 +93,8 @@ double _noiseS2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double
     return noiseS2Base(env, grads, xs, ys);
 }
 
-double noiseS2(NimbrelEnv *env, NimbrelGradients *grads, double x, double y)
-{
-    double xs, ys;
-    NIMBREL_MAP2(double, x, y, xs, ys);
-    return noiseS2Base(env, grads, xs, ys);
-}
-
-double noiseS2_XBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y)
-{
-    double xs, ys;
-    NIMBREL_MAP2_XBEFOREY(double, x, y, xs, ys);
-    return noiseS2Base(env, grads, xs, ys);
-}
+/* noiseS2 and noiseS2_XBeforeY: each orientation's map, then the core. */
+NIMBREL_ORIENTATIONS2(NIMBREL_POINT2, S, noiseS2, noiseS2Base)
 
 /* ------------------------------------------------------------------ 3D */
 
@@ -247,17 +236,17 @@ static inline double noiseS3BCC(const NimbrelEnv *env, const NimbrelGradients *g
     return value;
 }
 
-/* The complete walk.  After a success at node 3, 7 or 11 the walk above
+/* The continuous walk.  After a success at node 3, 7 or 11 the walk above
  * goes on to node 6, 10 or 14, passing over node 5, 9 or 13, which can
  * still be within reach (in about 14% of space): the noise jumps where
- * such a node comes within reach.  The complete walk goes on to node 5, 9
+ * such a node comes within reach.  The continuous walk goes on to node 5, 9
  * or 13 instead, so it sums every candidate within reach; node 4, 8 or 12,
  * which it passes over, never is when node 3, 7 or 11 is.  Its links
  * after a success, as indices of the chain's nodes from 0 (14 ends the
  * walk); a failure goes on to the next node. */
-const uint8_t nimbrelS3CompleteOnSuccess[14] = { 1, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14 };
+const uint8_t nimbrel_smooth3_continuous_on_success[14] = { 1, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14 };
 
-static inline double noiseS3CompleteBCC(const NimbrelEnv *env, const NimbrelGradients *grads,
+static inline double smooth3_continuous_bcc(const NimbrelEnv *env, const NimbrelGradients *grads,
                                         double xr, double yr, double zr)
 {
     if (!(floor_fits(xr) && floor_fits(yr) && floor_fits(zr))) return 0.0;
@@ -277,7 +266,7 @@ static inline double noiseS3CompleteBCC(const NimbrelEnv *env, const NimbrelGrad
             next = k + 1;
         } else {
             value = value + termS3(grads, &q, c, dxr, dyr, dzr, attn);
-            next = nimbrelS3CompleteOnSuccess[k];
+            next = nimbrel_smooth3_continuous_on_success[k];
         }
     }
     return value;
@@ -288,56 +277,17 @@ double _noiseS3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double 
     return noiseS3BCC(env, grads, xr, yr, zr);
 }
 
-double noiseS3_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z)
-{
-    double xr, yr, zr;
-    NIMBREL_MAP3_CLASSIC(double, x, y, z, xr, yr, zr);
-    return noiseS3BCC(env, grads, xr, yr, zr);
-}
+/* noiseS3_Classic, noiseS3_XYBeforeZ and noiseS3_XZBeforeY. */
+NIMBREL_ORIENTATIONS3(NIMBREL_POINT3, S, noiseS3, noiseS3BCC)
 
-double noiseS3_XYBeforeZ(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z)
-{
-    double xr, yr, zr;
-    NIMBREL_MAP3_PLANE(double, x, y, z, xr, yr, zr);
-    return noiseS3BCC(env, grads, xr, yr, zr);
-}
-
-double noiseS3_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z)
-{
-    double xr, yr, zr;
-    NIMBREL_MAP3_PLANE(double, x, z, y, xr, zr, yr);
-    return noiseS3BCC(env, grads, xr, yr, zr);
-}
-
-double _noiseS3Complete_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr,
+double nimbrel_smooth3_continuous_bcc(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr,
                             double zr)
 {
-    return noiseS3CompleteBCC(env, grads, xr, yr, zr);
+    return smooth3_continuous_bcc(env, grads, xr, yr, zr);
 }
 
-double noiseS3Complete_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
-                               double z)
-{
-    double xr, yr, zr;
-    NIMBREL_MAP3_CLASSIC(double, x, y, z, xr, yr, zr);
-    return noiseS3CompleteBCC(env, grads, xr, yr, zr);
-}
-
-double noiseS3Complete_XYBeforeZ(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
-                                 double z)
-{
-    double xr, yr, zr;
-    NIMBREL_MAP3_PLANE(double, x, y, z, xr, yr, zr);
-    return noiseS3CompleteBCC(env, grads, xr, yr, zr);
-}
-
-double noiseS3Complete_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
-                                 double z)
-{
-    double xr, yr, zr;
-    NIMBREL_MAP3_PLANE(double, x, z, y, xr, zr, yr);
-    return noiseS3CompleteBCC(env, grads, xr, yr, zr);
-}
+/* nimbrel_smooth3_continuous and its _xy_before_z and _xz_before_y. */
+NIMBREL_ORIENTATIONS3(NIMBREL_SNAKE_POINT3, S, nimbrel_smooth3_continuous, smooth3_continuous_bcc)
 
 /* ------------------------------------------------------------------ 4D */
 
@@ -396,8 +346,8 @@ Vect *_newSLatticePoint4DConstArray(SLatticePoint4D **vertices)
     }
 
     for (int r = 0; r < NIMBREL_S4_REGIONS; r++) {
-        const uint8_t *codes = nimbrelS4RegionCodes + nimbrelS4RegionStart[r];
-        uint32_t n = (uint32_t)(nimbrelS4RegionStart[r + 1] - nimbrelS4RegionStart[r]);
+        const uint8_t *codes = nimbrel_smooth4_region_codes + nimbrel_smooth4_region_start[r];
+        uint32_t n = (uint32_t)(nimbrel_smooth4_region_start[r + 1] - nimbrel_smooth4_region_start[r]);
         SLatticePoint4D *points = malloc(n * sizeof *points);
         if (points == NULL) {
             while (r-- > 0) free(table[r].points);
@@ -412,7 +362,7 @@ Vect *_newSLatticePoint4DConstArray(SLatticePoint4D **vertices)
     return table;
 }
 
-int nimbrelSBuild4D(SLatticePoint4D ***verticesOut, Vect **tableOut)
+int nimbrel_smooth_build4d(SLatticePoint4D ***verticesOut, Vect **tableOut)
 {
     SLatticePoint4D **vertices = malloc(256 * sizeof *vertices + 256 * sizeof **vertices);
     Vect *table = malloc(NIMBREL_S4_REGIONS * sizeof *table
@@ -430,8 +380,8 @@ int nimbrelSBuild4D(SLatticePoint4D ***verticesOut, Vect **tableOut)
     }
     SLatticePoint4D *points = (SLatticePoint4D *)(table + NIMBREL_S4_REGIONS);
     for (int r = 0; r < NIMBREL_S4_REGIONS; r++) {
-        const uint8_t *codes = nimbrelS4RegionCodes + nimbrelS4RegionStart[r];
-        uint32_t n = (uint32_t)(nimbrelS4RegionStart[r + 1] - nimbrelS4RegionStart[r]);
+        const uint8_t *codes = nimbrel_smooth4_region_codes + nimbrel_smooth4_region_start[r];
+        uint32_t n = (uint32_t)(nimbrel_smooth4_region_start[r + 1] - nimbrel_smooth4_region_start[r]);
         for (uint32_t k = 0; k < n; k++) points[k] = records[codes[k]];
         table[r].count = n;
         table[r].points = points;
@@ -517,20 +467,20 @@ static inline double noiseS4Base(const NimbrelEnv *env, const NimbrelGradients *
     return value;
 }
 
-/* The complete form: the lists above leave out, at a corner of 56 regions,
+/* The continuous form: the lists above leave out, at a corner of 56 regions,
  * vertices whose kernel still reaches there (by at most 0.003125), so the
  * noise jumps, if only by about 1e-9, where a point crosses into such a
- * region.  This form sums the complete lists, every vertex that can reach
+ * region.  This form sums the continuous lists, every vertex that can reach
  * the region, the same vertex records in the same ascending order. */
-static inline double noiseS4CompleteBase(const NimbrelEnv *env, const NimbrelGradients *grads,
+static inline double smooth4_continuous_base(const NimbrelEnv *env, const NimbrelGradients *grads,
                                          double xs, double ys, double zs, double ws)
 {
     if (!fits4(xs, ys, zs, ws)) return 0.0;
 
     Cell4 q = cell4(xs, ys, zs, ws);
     SLatticePoint4D *const *vertices = (SLatticePoint4D *const *)env->vertices4D;
-    const uint8_t *codes = nimbrelS4CompleteCodes + nimbrelS4CompleteStart[q.region];
-    int n = nimbrelS4CompleteStart[q.region + 1] - nimbrelS4CompleteStart[q.region];
+    const uint8_t *codes = nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[q.region];
+    int n = nimbrel_smooth4_continuous_start[q.region + 1] - nimbrel_smooth4_continuous_start[q.region];
 
     double value = 0.0;
     for (int i = 0; i < n; i++) value = value + termS4(grads, &q, vertices[codes[i]]);
@@ -543,72 +493,15 @@ double _noiseS4_Base(NimbrelEnv *env, NimbrelGradients *grads,
     return noiseS4Base(env, grads, xs, ys, zs, ws);
 }
 
-double noiseS4_Classic(NimbrelEnv *env, NimbrelGradients *grads,
-                       double x, double y, double z, double w)
-{
-    double xs, ys, zs, ws;
-    NIMBREL_MAP4_CLASSIC(double, NIMBREL_S4_CLASSIC, x, y, z, w, xs, ys, zs, ws);
-    return noiseS4Base(env, grads, xs, ys, zs, ws);
-}
+/* noiseS4_Classic, noiseS4_XYBeforeZW, noiseS4_XZBeforeYW and noiseS4_XYZBeforeW. */
+NIMBREL_ORIENTATIONS4(NIMBREL_POINT4, S, noiseS4, noiseS4Base)
 
-double noiseS4_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads,
-                          double x, double y, double z, double w)
-{
-    double xs, ys, zs, ws;
-    NIMBREL_MAP4_PLANE(double, S, x, y, z, w, xs, ys, zs, ws);
-    return noiseS4Base(env, grads, xs, ys, zs, ws);
-}
-
-double noiseS4_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads,
-                          double x, double y, double z, double w)
-{
-    double xs, ys, zs, ws;
-    NIMBREL_MAP4_PLANE(double, S, x, z, y, w, xs, zs, ys, ws);
-    return noiseS4Base(env, grads, xs, ys, zs, ws);
-}
-
-double noiseS4_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads,
-                          double x, double y, double z, double w)
-{
-    double xs, ys, zs, ws;
-    NIMBREL_MAP4_XYZBEFOREW(double, S, x, y, z, w, xs, ys, zs, ws);
-    return noiseS4Base(env, grads, xs, ys, zs, ws);
-}
-
-double _noiseS4Complete_Base(NimbrelEnv *env, NimbrelGradients *grads,
+double nimbrel_smooth4_continuous_base(NimbrelEnv *env, NimbrelGradients *grads,
                              double xs, double ys, double zs, double ws)
 {
-    return noiseS4CompleteBase(env, grads, xs, ys, zs, ws);
+    return smooth4_continuous_base(env, grads, xs, ys, zs, ws);
 }
 
-double noiseS4Complete_Classic(NimbrelEnv *env, NimbrelGradients *grads,
-                               double x, double y, double z, double w)
-{
-    double xs, ys, zs, ws;
-    NIMBREL_MAP4_CLASSIC(double, NIMBREL_S4_CLASSIC, x, y, z, w, xs, ys, zs, ws);
-    return noiseS4CompleteBase(env, grads, xs, ys, zs, ws);
-}
-
-double noiseS4Complete_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads,
-                                  double x, double y, double z, double w)
-{
-    double xs, ys, zs, ws;
-    NIMBREL_MAP4_PLANE(double, S, x, y, z, w, xs, ys, zs, ws);
-    return noiseS4CompleteBase(env, grads, xs, ys, zs, ws);
-}
-
-double noiseS4Complete_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads,
-                                  double x, double y, double z, double w)
-{
-    double xs, ys, zs, ws;
-    NIMBREL_MAP4_PLANE(double, S, x, z, y, w, xs, zs, ys, ws);
-    return noiseS4CompleteBase(env, grads, xs, ys, zs, ws);
-}
-
-double noiseS4Complete_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads,
-                                  double x, double y, double z, double w)
-{
-    double xs, ys, zs, ws;
-    NIMBREL_MAP4_XYZBEFOREW(double, S, x, y, z, w, xs, ys, zs, ws);
-    return noiseS4CompleteBase(env, grads, xs, ys, zs, ws);
-}
+/* nimbrel_smooth4_continuous and its _xy_before_zw, _xz_before_yw and
+ * _xyz_before_w. */
+NIMBREL_ORIENTATIONS4(NIMBREL_SNAKE_POINT4, S, nimbrel_smooth4_continuous, smooth4_continuous_base)

@@ -45,28 +45,29 @@
  *   double noiseS4_XYZBeforeW(env, g, x, y, z, w)
  *       4D noise for xyz volumes with w as time.
  *
- * The complete forms.  The 3D and 4D evaluators above leave out of their
+ * The continuous forms.  The 3D and 4D evaluators above leave out of their
  * sums a few lattice points whose kernels still reach the point: in 3D the
  * walk passes over a candidate that has just come within reach in about
  * 14% of space, where the value jumps by up to about 2e-3 between
  * neighbouring doubles; in 4D the region lists leave out, at a corner of
  * 56 regions, vertices whose kernel reaches there by at most 0.003125,
- * where the value jumps by up to about 1e-9.  The complete forms sum every
- * lattice point within reach, so the noise and its derivatives are
+ * where the value jumps by up to about 1e-9.  The continuous forms sum
+ * every lattice point within reach, so the noise and its derivatives are
  * continuous.  Wherever the forms above already sum every point within
- * reach, the complete forms give the same bits.
+ * reach, the continuous forms give the same bits.
  *
- *   double noiseS3Complete_Classic(env, g, x, y, z)
- *   double noiseS3Complete_XYBeforeZ(env, g, x, y, z)
- *   double noiseS3Complete_XZBeforeY(env, g, x, y, z)
- *   double _noiseS3Complete_BCC(env, g, xr, yr, zr)
- *   double noiseS4Complete_Classic(env, g, x, y, z, w)
- *   double noiseS4Complete_XYBeforeZW(env, g, x, y, z, w)
- *   double noiseS4Complete_XZBeforeYW(env, g, x, y, z, w)
- *   double noiseS4Complete_XYZBeforeW(env, g, x, y, z, w)
- *   double _noiseS4Complete_Base(env, g, xs, ys, zs, ws)
- *       As the evaluators without "Complete", taking the same environment
- *       and gradients and the same coordinates.  The smooth 2D noise (and
+ *   double nimbrel_smooth3_continuous(env, g, x, y, z)
+ *   double nimbrel_smooth3_continuous_xy_before_z(env, g, x, y, z)
+ *   double nimbrel_smooth3_continuous_xz_before_y(env, g, x, y, z)
+ *   double nimbrel_smooth3_continuous_bcc(env, g, xr, yr, zr)
+ *   double nimbrel_smooth4_continuous(env, g, x, y, z, w)
+ *   double nimbrel_smooth4_continuous_xy_before_zw(env, g, x, y, z, w)
+ *   double nimbrel_smooth4_continuous_xz_before_yw(env, g, x, y, z, w)
+ *   double nimbrel_smooth4_continuous_xyz_before_w(env, g, x, y, z, w)
+ *   double nimbrel_smooth4_continuous_base(env, g, xs, ys, zs, ws)
+ *       As noiseS3_Classic, noiseS3_XYBeforeZ, ..., _noiseS4_Base in
+ *       turn, taking the same environment and gradients and the same
+ *       coordinates.  The smooth 2D noise (and
  *       the fast variant) already sums every point within reach.
  *
  * Core evaluators, on coordinates already mapped onto the lattice; the
@@ -161,13 +162,13 @@ double noiseS3_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, doubl
 double noiseS3_XYBeforeZ(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z);
 double noiseS3_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z);
 
-double _noiseS3Complete_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr,
+double nimbrel_smooth3_continuous_bcc(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr,
                             double zr);
-double noiseS3Complete_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
+double nimbrel_smooth3_continuous(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
                                double z);
-double noiseS3Complete_XYBeforeZ(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
+double nimbrel_smooth3_continuous_xy_before_z(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
                                  double z);
-double noiseS3Complete_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
+double nimbrel_smooth3_continuous_xz_before_y(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
                                  double z);
 
 /* 4D */
@@ -197,15 +198,15 @@ double noiseS4_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads,
 double noiseS4_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads,
                           double x, double y, double z, double w);
 
-double _noiseS4Complete_Base(NimbrelEnv *env, NimbrelGradients *grads,
+double nimbrel_smooth4_continuous_base(NimbrelEnv *env, NimbrelGradients *grads,
                              double xs, double ys, double zs, double ws);
-double noiseS4Complete_Classic(NimbrelEnv *env, NimbrelGradients *grads,
+double nimbrel_smooth4_continuous(NimbrelEnv *env, NimbrelGradients *grads,
                                double x, double y, double z, double w);
-double noiseS4Complete_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads,
+double nimbrel_smooth4_continuous_xy_before_zw(NimbrelEnv *env, NimbrelGradients *grads,
                                   double x, double y, double z, double w);
-double noiseS4Complete_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads,
+double nimbrel_smooth4_continuous_xz_before_yw(NimbrelEnv *env, NimbrelGradients *grads,
                                   double x, double y, double z, double w);
-double noiseS4Complete_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads,
+double nimbrel_smooth4_continuous_xyz_before_w(NimbrelEnv *env, NimbrelGradients *grads,
                                   double x, double y, double z, double w);
 
 #ifdef __cplusplus

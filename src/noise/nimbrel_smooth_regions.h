@@ -18,18 +18,18 @@
 
 #define NIMBREL_S4_REGIONS 256
 #define NIMBREL_S4_REGION_CODES 3476
-#define NIMBREL_S4_COMPLETE_CODES 3632
+#define NIMBREL_S4_CONTINUOUS_CODES 3632
 
-/* Region r's codes are nimbrelS4RegionCodes[start[r]] up to, not
+/* Region r's codes are nimbrel_smooth4_region_codes[start[r]] up to, not
  * including, [start[r + 1]]. */
-extern const uint16_t nimbrelS4RegionStart[NIMBREL_S4_REGIONS + 1];
-extern const uint8_t nimbrelS4RegionCodes[NIMBREL_S4_REGION_CODES];
+extern const uint16_t nimbrel_smooth4_region_start[NIMBREL_S4_REGIONS + 1];
+extern const uint8_t nimbrel_smooth4_region_codes[NIMBREL_S4_REGION_CODES];
 
-/* The complete lists, the same way: every vertex whose kernel reaches into
+/* The continuous lists, the same way: every vertex whose kernel reaches into
  * the region, including the 156 that the lists above leave out at a corner
  * of their region (where such a vertex's kernel is at most 0.003125). */
-extern const uint16_t nimbrelS4CompleteStart[NIMBREL_S4_REGIONS + 1];
-extern const uint8_t nimbrelS4CompleteCodes[NIMBREL_S4_COMPLETE_CODES];
+extern const uint16_t nimbrel_smooth4_continuous_start[NIMBREL_S4_REGIONS + 1];
+extern const uint8_t nimbrel_smooth4_continuous_codes[NIMBREL_S4_CONTINUOUS_CODES];
 
 /* The vertex records and region table of a smooth environment, each in a
  * single heap block, which initNimbrelS stores and freeNimbrelS frees with
@@ -38,6 +38,6 @@ extern const uint8_t nimbrelS4CompleteCodes[NIMBREL_S4_COMPLETE_CODES];
  * lists.  Same contents as _newSLatticePoint4DConstArray builds from 512
  * separate blocks.  Returns 0, having allocated nothing, when memory runs
  * out. */
-int nimbrelSBuild4D(SLatticePoint4D ***vertices, Vect **table);
+int nimbrel_smooth_build4d(SLatticePoint4D ***vertices, Vect **table);
 
 #endif

@@ -29,25 +29,25 @@ struct Kernel {
         nimbrel_batch(fn, sp.env, sp.g, coords, out, n);
     }
     void run_grad(NimbrelBatchFn fn, check::Space &sp, const double *const *coords, double *out,
-                  double *const *grad, size_t n) const {
+                  double *const *deriv, size_t n) const {
 #ifdef NIMBREL_TEST_EMULATED_AVX512
         if (emulated) {
-            emulated_target().slope[fn](context(sp), coords, out, grad, n);
+            emulated_target().derivatives[fn](context(sp), coords, out, deriv, n);
             return;
         }
 #endif
-        nimbrel_batch_grad(fn, sp.env, sp.g, coords, out, grad, n);
+        nimbrel_batch_derivatives(fn, sp.env, sp.g, coords, out, deriv, n);
     }
     void run_fractal(NimbrelBatchFn fn, check::Space &sp, const NimbrelOctaves &o,
                      const NimbrelZeros &z, const double *const *coords, double *out,
-                     double *const *grad, size_t n) const {
+                     double *const *deriv, size_t n) const {
 #ifdef NIMBREL_TEST_EMULATED_AVX512
         if (emulated) {
-            emulated_target().fractal[fn](context(sp), o, z, coords, out, grad, n);
+            emulated_target().fractal[fn](context(sp), o, z, coords, out, deriv, n);
             return;
         }
 #endif
-        nimbrel_batch_fractal(fn, sp.env, sp.g, &o, &z, coords, out, grad, n);
+        nimbrel_batch_fractal(fn, sp.env, sp.g, &o, &z, coords, out, deriv, n);
     }
 #ifdef NIMBREL_TEST_EMULATED_AVX512
     static const nimbrel::BatchTarget &emulated_target() {

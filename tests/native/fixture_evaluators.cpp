@@ -2,7 +2,7 @@
 // a few points for the seed that R gives a space opened right after
 // set.seed(2026) (trunc(runif(1) * 4294967296) = 3000779708), so the R
 // tests can check that sampling returns exactly these values; with the
-// smooth variant's complete forms, marked continuous.
+// smooth variant's continuous forms, marked continuous.
 //   make fixture
 #include <cstdio>
 
@@ -16,16 +16,16 @@ static const double kPoints[][4] = {
 };
 
 // The evaluator of a variant, dimension count and form, at point p.
-static double evaluate(NimbrelEnv *env, NimbrelGradients *g, bool smooth, bool complete, int dims,
+static double evaluate(NimbrelEnv *env, NimbrelGradients *g, bool smooth, bool continuous, int dims,
                        const double *p) {
     if (dims == 2) return smooth ? noiseS2(env, g, p[0], p[1]) : noise2(env, g, p[0], p[1]);
     if (dims == 3) {
         if (!smooth) return noise3_Classic(env, g, p[0], p[1], p[2]);
-        return complete ? noiseS3Complete_Classic(env, g, p[0], p[1], p[2])
+        return continuous ? nimbrel_smooth3_continuous(env, g, p[0], p[1], p[2])
                         : noiseS3_Classic(env, g, p[0], p[1], p[2]);
     }
     if (!smooth) return noise4_Classic(env, g, p[0], p[1], p[2], p[3]);
-    return complete ? noiseS4Complete_Classic(env, g, p[0], p[1], p[2], p[3])
+    return continuous ? nimbrel_smooth4_continuous(env, g, p[0], p[1], p[2], p[3])
                     : noiseS4_Classic(env, g, p[0], p[1], p[2], p[3]);
 }
 
@@ -34,13 +34,13 @@ int main() {
     for (int smooth = 0; smooth < 2; smooth++) {
         NimbrelEnv *env = smooth ? initNimbrelS() : initNimbrel();
         NimbrelGradients *g = smooth ? newNimbrelSGradients(env, kSeed) : newNimbrelGradients(env, kSeed);
-        // The smooth variant's complete forms too, in 3D and 4D.
-        for (int complete = 0; complete <= smooth; complete++) {
-            for (int dims = 2 + complete; dims <= 4; dims++) {
+        // The smooth variant's continuous forms too, in 3D and 4D.
+        for (int continuous = 0; continuous <= smooth; continuous++) {
+            for (int dims = 2 + continuous; dims <= 4; dims++) {
                 for (const auto &p : kPoints) {
-                    double v = evaluate(env, g, smooth, complete, dims, p);
+                    double v = evaluate(env, g, smooth, continuous, dims, p);
                     std::printf("%lld,%c,%d,%d,%a,%a,%a,%a,%a\n", kSeed, smooth ? 'S' : 'F',
-                                complete, dims, p[0], p[1], p[2], p[3], v);
+                                continuous, dims, p[0], p[1], p[2], p[3], v);
                 }
             }
         }

@@ -1,7 +1,7 @@
 // The batch functions of NIMBREL_BATCH_LIST beside their per-point
 // functions, called through one signature, for code that compares the two;
-// with them the named forms with derivatives, f_grad_batch, through one
-// signature too.
+// with them the named forms with derivatives, nimbrel_<name>_derivatives_batch,
+// through one signature too.
 #ifndef NIMBREL_POINT_FUNCTIONS_H
 #define NIMBREL_POINT_FUNCTIONS_H
 
@@ -22,21 +22,21 @@ double at4(NimbrelEnv *e, NimbrelGradients *g, const double *p) {
     return F(e, g, p[0], p[1], p[2], p[3]);
 }
 
-typedef void (*GradBatch)(NimbrelEnv *, NimbrelGradients *, const double *const *, double *,
-                          double *const *, size_t);
+typedef void (*DerivativesBatch)(NimbrelEnv *, NimbrelGradients *, const double *const *,
+                                 double *, double *const *, size_t);
 
-template <decltype(noise2_grad_batch) F>
-void grad_batch2(NimbrelEnv *e, NimbrelGradients *g, const double *const *c, double *out,
+template <decltype(nimbrel_fast2_derivatives_batch) F>
+void derivatives_batch2(NimbrelEnv *e, NimbrelGradients *g, const double *const *c, double *out,
                  double *const *d, size_t n) {
     F(e, g, c[0], c[1], out, d[0], d[1], n);
 }
-template <decltype(noise3_Classic_grad_batch) F>
-void grad_batch3(NimbrelEnv *e, NimbrelGradients *g, const double *const *c, double *out,
+template <decltype(nimbrel_fast3_derivatives_batch) F>
+void derivatives_batch3(NimbrelEnv *e, NimbrelGradients *g, const double *const *c, double *out,
                  double *const *d, size_t n) {
     F(e, g, c[0], c[1], c[2], out, d[0], d[1], d[2], n);
 }
-template <decltype(noise4_Classic_grad_batch) F>
-void grad_batch4(NimbrelEnv *e, NimbrelGradients *g, const double *const *c, double *out,
+template <decltype(nimbrel_fast4_derivatives_batch) F>
+void derivatives_batch4(NimbrelEnv *e, NimbrelGradients *g, const double *const *c, double *out,
                  double *const *d, size_t n) {
     F(e, g, c[0], c[1], c[2], c[3], out, d[0], d[1], d[2], d[3], n);
 }
@@ -45,13 +45,14 @@ struct Function {
     NimbrelBatchFn id;
     const char *name;
     int dims;
-    bool smooth;  // the smooth variant's functions have an S in their names
+    bool smooth;
     Point point;
-    GradBatch grad_batch;
+    DerivativesBatch derivatives_batch;
 };
 
-#define NIMBREL_POINT_FUNCTION(ID, f, dims) \
-    {ID, #f, dims, std::strchr(#f, 'S') != nullptr, at##dims<f>, grad_batch##dims<f##_grad_batch>},
+#define NIMBREL_POINT_FUNCTION(ID, f, name, dims)                               \
+    {ID, #f, dims, std::strncmp(#name, "smooth", 6) == 0, at##dims<f>,           \
+     derivatives_batch##dims<nimbrel_##name##_derivatives_batch>},
 static const Function functions[] = {NIMBREL_BATCH_LIST(NIMBREL_POINT_FUNCTION)};
 #undef NIMBREL_POINT_FUNCTION
 

@@ -149,17 +149,17 @@ TEST(batch_named_functions_are_the_table_entries) {
     const double x[3] = {0.5, -7.25, 1e3}, y[3] = {1.5, 0.125, -3.0}, z[3] = {2.0, 0.0, 0.3},
                  w[3] = {-1.0, 0.6, 4.4};
     double out[3];
-    noise2_batch(fast.env, fast.g, x, y, out, 3);
+    nimbrel_fast2_batch(fast.env, fast.g, x, y, out, 3);
     for (int i = 0; i < 3; i++) CHECK_BITS(out[i], noise2(fast.env, fast.g, x[i], y[i]));
-    noiseS3_XZBeforeY_batch(smooth.env, smooth.g, x, y, z, out, 3);
+    nimbrel_smooth3_xz_before_y_batch(smooth.env, smooth.g, x, y, z, out, 3);
     for (int i = 0; i < 3; i++)
         CHECK_BITS(out[i], noiseS3_XZBeforeY(smooth.env, smooth.g, x[i], y[i], z[i]));
-    noise4_XYZBeforeW_batch(fast.env, fast.g, x, y, z, w, out, 3);
+    nimbrel_fast4_xyz_before_w_batch(fast.env, fast.g, x, y, z, w, out, 3);
     for (int i = 0; i < 3; i++)
         CHECK_BITS(out[i], noise4_XYZBeforeW(fast.env, fast.g, x[i], y[i], z[i], w[i]));
-    _noiseS4_Base_batch(smooth.env, smooth.g, x, y, z, w, out, 3);
+    nimbrel_smooth4_base_batch(smooth.env, smooth.g, x, y, z, w, out, 3);
     for (int i = 0; i < 3; i++)
         CHECK_BITS(out[i], _noiseS4_Base(smooth.env, smooth.g, x[i], y[i], z[i], w[i]));
     // Nothing to do: no array is touched.
-    noise2_batch(fast.env, fast.g, nullptr, nullptr, nullptr, 0);
+    nimbrel_fast2_batch(fast.env, fast.g, nullptr, nullptr, nullptr, 0);
 }

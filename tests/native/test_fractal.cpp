@@ -43,7 +43,7 @@ double shaped(NimbrelShape shape, double n) {
     return n;
 }
 
-double shape_slope(NimbrelShape shape, double n) {
+double shape_derivative(NimbrelShape shape, double n) {
     double sign = n > 0.0 ? 1.0 : n < 0.0 ? -1.0 : 0.0;
     if (shape == NIMBREL_BILLOW) return 2.0 * sign;
     if (shape == NIMBREL_RIDGED) return (-4.0 * (1.0 - std::fabs(n))) * sign;
@@ -52,7 +52,7 @@ double shape_slope(NimbrelShape shape, double n) {
 
 struct Sums {
     std::vector<double> value;
-    Points grad;
+    Points deriv;
     std::vector<size_t> far;
 };
 
@@ -77,7 +77,7 @@ Sums expected(const Function &f, check::Space &sp, const NimbrelOctaves &o, cons
             c[k] = at[k].data();
             d[k] = dn[k].data();
         }
-        nimbrel_batch_grad(f.id, sp.env, sp.g, c, noise.data(), d, n);
+        nimbrel_batch_derivatives(f.id, sp.env, sp.g, c, noise.data(), d, n);
         for (size_t j = 0; j < n; j++) {
             double q[4];
             for (int k = 0; k < f.dims; k++) q[k] = at[k][j];
@@ -98,10 +98,10 @@ Sums expected(const Function &f, check::Space &sp, const NimbrelOctaves &o, cons
             }
             if (o.count == 0) {
                 r.value[j] = v;
-                for (int k = 0; k < f.dims; k++) r.grad[k][j] = dn[k][j];
+                for (int k = 0; k < f.dims; k++) r.deriv[k][j] = dn[k][j];
                 continue;
             }
-            double s = shape_slope(o.shape, v);
+            double s = shape_derivative(o.shape, v);
             for (int k = 0; k < f.dims; k++) {
                 dtotal[k][j] = dtotal[k][j] + amplitude * ((s * dn[k][j]) * scale);
             }
@@ -115,7 +115,7 @@ Sums expected(const Function &f, check::Space &sp, const NimbrelOctaves &o, cons
     if (o.count > 0) {
         for (size_t j = 0; j < n; j++) {
             r.value[j] = total[j] / weight;
-            for (int k = 0; k < f.dims; k++) r.grad[k][j] = dtotal[k][j] / weight;
+            for (int k = 0; k < f.dims; k++) r.deriv[k][j] = dtotal[k][j] / weight;
         }
     }
     return r;
@@ -132,7 +132,7 @@ Sums got(const Kernel &k, const Function &f, check::Space &sp, const NimbrelOcta
     double *d[4] = {};
     for (int i = 0; i < f.dims; i++) {
         c[i] = p[i].data();
-        d[i] = r.grad[i].data();
+        d[i] = r.deriv[i].data();
     }
     NimbrelZeros z = zeros_of;
     z.reach = reach;
@@ -155,8 +155,8 @@ void compare(const Kernel &k, const Function &f, const NimbrelOctaves &o, const 
     }
     for (size_t j = 0; j < p[0].size(); j++) {
         for (int part = 0; part <= (with_grad ? f.dims : 0); part++) {
-            double a = part ? have.grad[part - 1][j] : have.value[j];
-            double e = part ? want.grad[part - 1][j] : want.value[j];
+            double a = part ? have.deriv[part - 1][j] : have.value[j];
+            double e = part ? want.deriv[part - 1][j] : want.value[j];
             if (check::bits(a) == check::bits(e)) continue;
             std::snprintf(what, sizeof what,
                           "%s, %s kernel, %d octaves of shape %d, part %d, point %zu (%a, %a, "
@@ -218,7 +218,7 @@ TEST(fractal_zeros_count_only_the_points_given) {
                 Sums s = got(k, f, sp, octave_cases[0], p, true);
                 CHECK_INT(s.far[0], 0);
                 CHECK_BITS(s.value[n - 1], zeros_of.missing);
-                for (int d = 0; d < f.dims; d++) CHECK_BITS(s.grad[d][n - 1], zeros_of.missing);
+                for (int d = 0; d < f.dims; d++) CHECK_BITS(s.deriv[d][n - 1], zeros_of.missing);
             }
         });
     }

@@ -70,7 +70,7 @@ int coord(int code, int axis) { return ((code >> (2 * axis)) & 3) - 1; }
 
 struct Rule {
     std::vector<int> lists[256];
-    std::vector<int> complete[256];  // every vertex with m below 4/5
+    std::vector<int> continuous[256];  // every vertex with m below 4/5
     int removedPairs = 0, removedRegions = 0, keptPairs = 0, keptRegions = 0;
     bool gap = false;  // some m strictly between 51/64 and 4/5
 
@@ -88,7 +88,7 @@ struct Rule {
                 if (m > kBelow && m < kRadius) gap = true;
                 bool listed = m < kBelow || (m == kBelow && sum < 0);
                 if (listed) lists[r].push_back(code);
-                if (m < kRadius) complete[r].push_back(code);
+                if (m < kRadius) continuous[r].push_back(code);
                 if (m == kBelow && sum >= 0) removedPairs++, removedHere = true;
                 if (m == kBelow && sum < 0) keptPairs++, keptHere = true;
             }
@@ -104,13 +104,13 @@ const Rule &rule() {
 }
 
 std::vector<int> generatedList(int r) {
-    return std::vector<int>(nimbrelS4RegionCodes + nimbrelS4RegionStart[r],
-                            nimbrelS4RegionCodes + nimbrelS4RegionStart[r + 1]);
+    return std::vector<int>(nimbrel_smooth4_region_codes + nimbrel_smooth4_region_start[r],
+                            nimbrel_smooth4_region_codes + nimbrel_smooth4_region_start[r + 1]);
 }
 
 std::vector<int> completeList(int r) {
-    return std::vector<int>(nimbrelS4CompleteCodes + nimbrelS4CompleteStart[r],
-                            nimbrelS4CompleteCodes + nimbrelS4CompleteStart[r + 1]);
+    return std::vector<int>(nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[r],
+                            nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[r + 1]);
 }
 
 }  // namespace
@@ -135,8 +135,8 @@ TEST(smooth_regions_generated_table) {
         17, 15, 14, 17, 15, 13, 12, 14, 14, 12, 13, 15, 17, 14, 15, 17, 15, 13, 12, 14, 13, 10, 11, 10, 12, 11, 14, 13, 14, 10, 13, 13,
         14, 12, 13, 15, 12, 11, 14, 13, 13, 14, 14, 16, 15, 13, 16, 15, 17, 14, 15, 17, 14, 10, 13, 13, 15, 13, 16, 15, 17, 13, 15, 20,
     };
-    CHECK_INT(nimbrelS4RegionStart[0], 0);
-    CHECK_INT(nimbrelS4RegionStart[256], 3476);
+    CHECK_INT(nimbrel_smooth4_region_start[0], 0);
+    CHECK_INT(nimbrel_smooth4_region_start[256], 3476);
     int total = 0;
     for (int r = 0; r < 256; r++) {
         std::vector<int> list = generatedList(r);
@@ -204,18 +204,18 @@ TEST(smooth_regions_environment) {
     }
 }
 
-// The complete lists hold every vertex the rule finds within reach of the
+// The continuous lists hold every vertex the rule finds within reach of the
 // region, in ascending order: the variant's lists with the vertices at
 // 51/64 that they leave out put back in their places.
 TEST(smooth_regions_complete_lists) {
-    CHECK_INT(nimbrelS4CompleteStart[0], 0);
-    CHECK_INT(nimbrelS4CompleteStart[256], 3632);
+    CHECK_INT(nimbrel_smooth4_continuous_start[0], 0);
+    CHECK_INT(nimbrel_smooth4_continuous_start[256], 3632);
     size_t longest = 0, added = 0;
     for (int r = 0; r < 256; r++) {
         std::vector<int> list = completeList(r), own = generatedList(r);
-        if (list != rule().complete[r]) {
-            std::printf("  complete list of region %d differs from the rule\n", r);
-            CHECK(list == rule().complete[r]);
+        if (list != rule().continuous[r]) {
+            std::printf("  continuous list of region %d differs from the rule\n", r);
+            CHECK(list == rule().continuous[r]);
         }
         CHECK(std::is_sorted(list.begin(), list.end()));
         CHECK(std::includes(list.begin(), list.end(), own.begin(), own.end()));

@@ -13,7 +13,7 @@ namespace nimbrel {
 
 namespace {
 
-// The chains as the kernels of kernels.h walk them: each node's place
+// The chains as the kernels of kernels-inl.h walk them: each node's place
 // along x, y and z, and the node a success leads to (n: the walk ends).
 const uint8_t fast_nodes[8][3] = {
     {OWN, OWN, OWN},       {CENTRE, CENTRE, CENTRE}, {OTHER, OWN, OWN},
@@ -28,7 +28,7 @@ const uint8_t smooth_nodes[14][3] = {
     {BEYOND, CENTRE, BEYOND}, {OWN, OWN, OTHER},        {OTHER, OTHER, OWN},
     {CENTRE, CENTRE, BEYOND}, {BEYOND, BEYOND, CENTRE}};
 const uint8_t smooth_success[14] = {1, 2, 5, 4, 6, 6, 9, 8, 10, 10, 13, 12, 14, 14};
-const uint8_t complete_success[14] = {1, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14};
+const uint8_t continuous_success[14] = {1, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14};
 
 // The places, from the coordinate v and lattice h of each, as the chains'
 // records are built.
@@ -122,14 +122,14 @@ bool copy_smooth(const NimbrelEnv *env, FlatTables &t) {
             codes[i] = (v.cx + 1) | (v.cy + 1) << 2 | (v.cz + 1) << 4 | (v.cw + 1) << 6;
         }
         set_list(t.s4, r, codes, (int)region.count);
-        int start = nimbrelS4CompleteStart[r], n = nimbrelS4CompleteStart[r + 1] - start;
+        int start = nimbrel_smooth4_continuous_start[r], n = nimbrel_smooth4_continuous_start[r + 1] - start;
         if (n > FLAT_LIST) return false;
-        for (int i = 0; i < n; i++) codes[i] = nimbrelS4CompleteCodes[start + i];
-        set_list(t.s4_complete, r, codes, n);
+        for (int i = 0; i < n; i++) codes[i] = nimbrel_smooth4_continuous_codes[start + i];
+        set_list(t.s4_continuous, r, codes, n);
     }
     t.s3 = places();
     for (int k = 0; k < 14; k++) {
-        if (nimbrelS3CompleteOnSuccess[k] != complete_success[k]) return false;
+        if (nimbrel_smooth3_continuous_on_success[k] != continuous_success[k]) return false;
     }
     return chains_are((SLatticePoint3D **)env->lookup3D, smooth_nodes, smooth_success, t.s3);
 }

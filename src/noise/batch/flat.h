@@ -4,7 +4,7 @@
 // process from environments built by initNimbrel and initNimbrelS, and
 // laid out for lanes: arrays indexed by small integers instead of linked
 // records.  The 3D chains are walked by kernels written out for them
-// (kernels.h), which need only the places of their candidates along each
+// (kernels-inl.h), which need only the places of their candidates along each
 // axis; nimbrel_flat() checks that the environments' chains are the ones
 // those kernels walk.
 #ifndef NIMBREL_BATCH_FLAT_H
@@ -55,10 +55,10 @@ struct FlatTables {
     // in every region.
     double s2_dx[4][8], s2_dy[4][8];
     int32_t s2_cx[4][8], s2_cy[4][8];
-    // Smooth 3D, for the variant's walk and the complete one.
+    // Smooth 3D, for the variant's walk and the continuous one.
     FlatPlaces s3;
-    // Smooth 4D: the variant's lists and the complete ones.
-    FlatLists s4, s4_complete;
+    // Smooth 4D: the variant's lists and the continuous ones.
+    FlatLists s4, s4_continuous;
 };
 
 // The tables, built on first use; NULL if they cannot be built, in which

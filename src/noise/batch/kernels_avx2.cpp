@@ -32,11 +32,11 @@ namespace avx2_kernels {
 // directly, never through the library's symbol table.
 namespace {
 #include "lanes_avx2.h"
-#include "kernels.h"
+#include "kernels-inl.h"
 }  // namespace
 
 extern const BatchTarget target = {"avx2", {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)},
-                                   {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)},
+                                   {NIMBREL_BATCH_LIST(NIMBREL_DERIVATIVES_ENTRY)},
                                    {NIMBREL_BATCH_LIST(NIMBREL_FRACTAL_ENTRY)}};
 
 }  // namespace avx2_kernels

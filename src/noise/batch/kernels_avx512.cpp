@@ -7,7 +7,7 @@
 //
 // Built with NIMBREL_EMULATE_AVX512 defined, as the native tests build it
 // a second time, the same kernels run on any processor through portable
-// versions of the intrinsics that the tests provide (avx512_emulation.h),
+// versions of the intrinsics (avx512_emulation.h, over SIMDe),
 // so their logic is tested where AVX-512 is missing.
 #include <stdint.h>
 #include <string.h>
@@ -46,12 +46,12 @@ namespace NIMBREL_AVX512_NAMESPACE {
 // directly, never through the library's symbol table.
 namespace {
 #include "lanes_avx512.h"
-#include "kernels.h"
+#include "kernels-inl.h"
 }  // namespace
 
 extern const BatchTarget target = {NIMBREL_TARGET_NAME,
                                    {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)},
-                                   {NIMBREL_BATCH_LIST(NIMBREL_SLOPE_ENTRY)},
+                                   {NIMBREL_BATCH_LIST(NIMBREL_DERIVATIVES_ENTRY)},
                                    {NIMBREL_BATCH_LIST(NIMBREL_FRACTAL_ENTRY)}};
 
 }  // namespace NIMBREL_AVX512_NAMESPACE

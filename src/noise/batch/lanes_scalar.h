@@ -1,7 +1,7 @@
 // lanes_scalar.h - one lane: the portable kernel, on any processor.
 //
 // Every target defines the same small set of types and functions in its
-// own namespace, and kernels.h is written against them:
+// own namespace, and kernels-inl.h is written against them:
 //
 //   W          the number of lanes (points evaluated together)
 //   D, I       W doubles, W 32-bit integers, with + - * / (D) and + & ^ |

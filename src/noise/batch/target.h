@@ -22,12 +22,12 @@ struct Ctx {
 };
 
 using BatchKernel = void (*)(const Ctx &c, const double *const *coords, double *out, size_t n);
-using SlopeKernel = void (*)(const Ctx &c, const double *const *coords, double *out,
-                             double *const *grad, size_t n);
+using DerivativesKernel = void (*)(const Ctx &c, const double *const *coords, double *out,
+                             double *const *deriv, size_t n);
 
-// Fractal sums, of the value alone when grad is NULL.
+// Fractal sums, of the value alone when deriv is NULL.
 using FractalKernel = void (*)(const Ctx &c, const NimbrelOctaves &o, const NimbrelZeros &z,
-                               const double *const *coords, double *out, double *const *grad,
+                               const double *const *coords, double *out, double *const *deriv,
                                size_t n);
 
 // Three kernels per function of NIMBREL_BATCH_LIST, in its order: one for
@@ -35,7 +35,7 @@ using FractalKernel = void (*)(const Ctx &c, const NimbrelOctaves &o, const Nimb
 struct BatchTarget {
     const char *name;
     BatchKernel kernel[NIMBREL_BATCH_COUNT];
-    SlopeKernel slope[NIMBREL_BATCH_COUNT];
+    DerivativesKernel derivatives[NIMBREL_BATCH_COUNT];
     FractalKernel fractal[NIMBREL_BATCH_COUNT];
 };
 

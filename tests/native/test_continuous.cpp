@@ -1,4 +1,4 @@
-// The smooth variant's complete forms: their 3D walk and 4D lists sum
+// The smooth variant's continuous forms: their 3D walk and 4D lists sum
 // every lattice point whose kernel reaches the point, found here by
 // searching the lattice around it; they give the variant's own bits
 // wherever its own forms sum every such point too; and they do not jump
@@ -138,12 +138,12 @@ std::vector<std::vector<double>> points3(Random &r) {
 int coord(int code, int axis) { return ((code >> (2 * axis)) & 3) - 1; }
 
 struct Walks4 {
-    double every;     // the sum over the complete list
+    double every;     // the sum over the continuous list
     bool own_misses;  // the region's own list leaves out a vertex within reach
 };
 
 // The region of skewed point (xs, ys, zs, ws) and the sum over its
-// complete list, in list order; checks on the way that every vertex
+// continuous list, in list order; checks on the way that every vertex
 // within reach, found by searching the lattice around the cell, is in it.
 Walks4 walks4(check::Space &sp, const double *s) {
     int base[4], region = 0;
@@ -153,10 +153,10 @@ Walks4 walks4(check::Space &sp, const double *s) {
         rel[a] = s[a] - base[a];
         region |= ((int)std::floor(s[a] * 4.0) & 3) << (2 * a);
     }
-    const uint8_t *codes = nimbrelS4CompleteCodes + nimbrelS4CompleteStart[region];
-    int n = nimbrelS4CompleteStart[region + 1] - nimbrelS4CompleteStart[region];
-    const uint8_t *own = nimbrelS4RegionCodes + nimbrelS4RegionStart[region];
-    int own_n = nimbrelS4RegionStart[region + 1] - nimbrelS4RegionStart[region];
+    const uint8_t *codes = nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[region];
+    int n = nimbrel_smooth4_continuous_start[region + 1] - nimbrel_smooth4_continuous_start[region];
+    const uint8_t *own = nimbrel_smooth4_region_codes + nimbrel_smooth4_region_start[region];
+    int own_n = nimbrel_smooth4_region_start[region + 1] - nimbrel_smooth4_region_start[region];
 
     Walks4 w{0.0, false};
     for (int v = 0; v < 625; v++) {
@@ -168,16 +168,16 @@ Walks4 walks4(check::Space &sp, const double *s) {
             squares += q[a] * q[a];
         }
         if (0.8 - (squares - sum * sum / 5.0) <= 1e-12) continue;
-        bool in_complete = false, in_own = false;
+        bool in_continuous = false, in_own = false;
         for (int k = 0; k < n; k++) {
-            in_complete = in_complete || (coord(codes[k], 0) == c[0] && coord(codes[k], 1) == c[1] &&
+            in_continuous = in_continuous || (coord(codes[k], 0) == c[0] && coord(codes[k], 1) == c[1] &&
                                           coord(codes[k], 2) == c[2] && coord(codes[k], 3) == c[3]);
         }
         for (int k = 0; k < own_n; k++) {
             in_own = in_own || (coord(own[k], 0) == c[0] && coord(own[k], 1) == c[1] &&
                                 coord(own[k], 2) == c[2] && coord(own[k], 3) == c[3]);
         }
-        CHECK(in_complete);
+        CHECK(in_continuous);
         w.own_misses = w.own_misses || !in_own;
     }
 
@@ -226,22 +226,22 @@ TEST(complete_3d_sums_every_candidate_within_reach) {
     for (size_t i = 0; i < p.size(); i++) {
         const double *q = p[i].data();
         Walks3 w = walks3(sp, q[0], q[1], q[2]);
-        double complete = _noiseS3Complete_BCC(sp.env, sp.g, q[0], q[1], q[2]);
+        double continuous = nimbrel_smooth3_continuous_bcc(sp.env, sp.g, q[0], q[1], q[2]);
         double own = _noiseS3_BCC(sp.env, sp.g, q[0], q[1], q[2]);
-        CHECK_BITS(complete, w.every);
+        CHECK_BITS(continuous, w.every);
         if (w.own_misses) {
             misses += i < 20000;
         } else {
-            CHECK_BITS(own, complete);
+            CHECK_BITS(own, continuous);
         }
         // Neighbouring doubles along x, on the spheres: the own walk jumps
-        // between some of them, the complete one moves by a few ulps.
+        // between some of them, the continuous one moves by a few ulps.
         if (i > 20000 && (i - 20000) % 9 != 0) {
             const double *b = p[i - 1].data();
             double own_before = _noiseS3_BCC(sp.env, sp.g, b[0], b[1], b[2]);
-            double complete_before = _noiseS3Complete_BCC(sp.env, sp.g, b[0], b[1], b[2]);
+            double continuous_before = nimbrel_smooth3_continuous_bcc(sp.env, sp.g, b[0], b[1], b[2]);
             jumps += std::fabs(own - own_before) > 1e-9;
-            CHECK(std::fabs(complete - complete_before) < 1e-12);
+            CHECK(std::fabs(continuous - continuous_before) < 1e-12);
         }
     }
     // The own walk passes over a candidate within reach in about 14% of
@@ -262,17 +262,17 @@ TEST(complete_3d_orientations_map_as_the_own_ones) {
         xr = rr - x;
         yr = rr - y;
         zr = rr - z;
-        CHECK_BITS(noiseS3Complete_Classic(sp.env, sp.g, x, y, z),
-                   _noiseS3Complete_BCC(sp.env, sp.g, xr, yr, zr));
+        CHECK_BITS(nimbrel_smooth3_continuous(sp.env, sp.g, x, y, z),
+                   nimbrel_smooth3_continuous_bcc(sp.env, sp.g, xr, yr, zr));
     }
     // Where no candidate is passed over, each orientation gives its own
     // form's bits: at a rotated point with all coordinates integers, and
     // at the origin, for example.
-    CHECK_BITS(noiseS3Complete_XYBeforeZ(sp.env, sp.g, 0.0, 0.0, 0.0), 0.0);
-    CHECK_BITS(noiseS3Complete_XZBeforeY(sp.env, sp.g, 0.0, 0.0, 0.0), 0.0);
+    CHECK_BITS(nimbrel_smooth3_continuous_xy_before_z(sp.env, sp.g, 0.0, 0.0, 0.0), 0.0);
+    CHECK_BITS(nimbrel_smooth3_continuous_xz_before_y(sp.env, sp.g, 0.0, 0.0, 0.0), 0.0);
     const double nan = std::nan("");
-    CHECK_BITS(noiseS3Complete_Classic(sp.env, sp.g, nan, 0.0, 0.0), 0.0);
-    CHECK_BITS(_noiseS3Complete_BCC(sp.env, sp.g, 3e9, 0.0, 0.0), 0.0);
+    CHECK_BITS(nimbrel_smooth3_continuous(sp.env, sp.g, nan, 0.0, 0.0), 0.0);
+    CHECK_BITS(nimbrel_smooth3_continuous_bcc(sp.env, sp.g, 3e9, 0.0, 0.0), 0.0);
 }
 
 TEST(complete_4d_sums_every_vertex_within_reach) {
@@ -287,8 +287,8 @@ TEST(complete_4d_sums_every_vertex_within_reach) {
     // to the region, and a little further in: the only places its kernel
     // reaches there.
     for (int region = 0; region < 256; region++) {
-        const uint8_t *codes = nimbrelS4CompleteCodes + nimbrelS4CompleteStart[region];
-        int n = nimbrelS4CompleteStart[region + 1] - nimbrelS4CompleteStart[region];
+        const uint8_t *codes = nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[region];
+        int n = nimbrel_smooth4_continuous_start[region + 1] - nimbrel_smooth4_continuous_start[region];
         for (int k = 0; k < n; k++) {
             int v[4], lo[4];
             for (int a = 0; a < 4; a++) {
@@ -309,14 +309,14 @@ TEST(complete_4d_sums_every_vertex_within_reach) {
     size_t differ = 0;
     for (const std::vector<double> &q : p) {
         Walks4 w = walks4(sp, q.data());
-        double complete = _noiseS4Complete_Base(sp.env, sp.g, q[0], q[1], q[2], q[3]);
+        double continuous = nimbrel_smooth4_continuous_base(sp.env, sp.g, q[0], q[1], q[2], q[3]);
         double own = _noiseS4_Base(sp.env, sp.g, q[0], q[1], q[2], q[3]);
-        CHECK_BITS(complete, w.every);
+        CHECK_BITS(continuous, w.every);
         if (!w.own_misses) {
-            CHECK_BITS(own, complete);
-        } else if (check::bits(own) != check::bits(complete)) {
+            CHECK_BITS(own, continuous);
+        } else if (check::bits(own) != check::bits(continuous)) {
             differ++;
-            CHECK(std::fabs(own - complete) < 1e-8);
+            CHECK(std::fabs(own - continuous) < 1e-8);
         }
     }
     std::printf("  own lists give other bits at %zu points\n", differ);
@@ -329,17 +329,17 @@ TEST(complete_4d_orientations_and_edges) {
     const double at[][4] = {{0.5, 0.25, 0.125, 0.0625}, {1.3, -2.7, 0.4, 2.2}, {10.1, 20.2, 30.3, 40.4}};
     // Away from the vertices the own lists leave out, the own values.
     for (const auto &q : at) {
-        CHECK_BITS(noiseS4Complete_Classic(sp.env, sp.g, q[0], q[1], q[2], q[3]),
+        CHECK_BITS(nimbrel_smooth4_continuous(sp.env, sp.g, q[0], q[1], q[2], q[3]),
                    noiseS4_Classic(sp.env, sp.g, q[0], q[1], q[2], q[3]));
-        CHECK_BITS(noiseS4Complete_XYBeforeZW(sp.env, sp.g, q[0], q[1], q[2], q[3]),
+        CHECK_BITS(nimbrel_smooth4_continuous_xy_before_zw(sp.env, sp.g, q[0], q[1], q[2], q[3]),
                    noiseS4_XYBeforeZW(sp.env, sp.g, q[0], q[1], q[2], q[3]));
-        CHECK_BITS(noiseS4Complete_XZBeforeYW(sp.env, sp.g, q[0], q[1], q[2], q[3]),
+        CHECK_BITS(nimbrel_smooth4_continuous_xz_before_yw(sp.env, sp.g, q[0], q[1], q[2], q[3]),
                    noiseS4_XZBeforeYW(sp.env, sp.g, q[0], q[1], q[2], q[3]));
-        CHECK_BITS(noiseS4Complete_XYZBeforeW(sp.env, sp.g, q[0], q[1], q[2], q[3]),
+        CHECK_BITS(nimbrel_smooth4_continuous_xyz_before_w(sp.env, sp.g, q[0], q[1], q[2], q[3]),
                    noiseS4_XYZBeforeW(sp.env, sp.g, q[0], q[1], q[2], q[3]));
     }
-    CHECK_BITS(_noiseS4Complete_Base(sp.env, sp.g, 0.0, 0.0, 0.0, 0.0), -4.612208785142749e-57);
-    CHECK_BITS(_noiseS4Complete_Base(sp.env, sp.g, nan, 0.0, 0.0, 0.0), 0.0);
-    CHECK_BITS(noiseS4Complete_Classic(sp.env, sp.g, 0.0, -inf, 0.0, 0.0), 0.0);
-    CHECK_BITS(_noiseS4Complete_Base(sp.env, sp.g, 0.0, 0.0, 6e8, 0.0), 0.0);
+    CHECK_BITS(nimbrel_smooth4_continuous_base(sp.env, sp.g, 0.0, 0.0, 0.0, 0.0), -4.612208785142749e-57);
+    CHECK_BITS(nimbrel_smooth4_continuous_base(sp.env, sp.g, nan, 0.0, 0.0, 0.0), 0.0);
+    CHECK_BITS(nimbrel_smooth4_continuous(sp.env, sp.g, 0.0, -inf, 0.0, 0.0), 0.0);
+    CHECK_BITS(nimbrel_smooth4_continuous_base(sp.env, sp.g, 0.0, 0.0, 6e8, 0.0), 0.0);
 }

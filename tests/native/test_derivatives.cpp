@@ -43,7 +43,7 @@ void each_function(int64_t seed, Body body) {
 // A batch call's results: the value and the derivative by each coordinate.
 struct Result {
     std::vector<double> value;
-    std::vector<std::vector<double>> grad;
+    std::vector<std::vector<double>> deriv;
 };
 
 Result run_grad(const Kernel &k, const Function &f, check::Space &sp, const Points &p) {
@@ -53,7 +53,7 @@ Result run_grad(const Kernel &k, const Function &f, check::Space &sp, const Poin
     double *g[4] = {};
     for (int d = 0; d < f.dims; d++) {
         c[d] = p[d].data();
-        g[d] = r.grad[d].data();
+        g[d] = r.deriv[d].data();
     }
     k.run_grad(f.id, sp, c, r.value.data(), g, n);
     return r;
@@ -87,7 +87,7 @@ void compare_kernels(const Function &f, check::Space &sp, const Points &p) {
                 return;
             }
             for (int d = 0; d < f.dims; d++) {
-                double got = r.grad[d][i], scalar = first.grad[d][i];
+                double got = r.deriv[d][i], scalar = first.deriv[d][i];
                 if (check::bits(got) != check::bits(scalar) || !std::isfinite(got)) {
                     report("derivative", f, k, p, i, got, scalar);
                     return;
@@ -165,10 +165,10 @@ enum Verdict { AGREES, JUMPS, DIFFERS };
 
 // The smooth variant's own 3D and 4D forms leave out of their sums a few
 // lattice points that are still within reach, so their values jump there;
-// every other function, their complete forms included, sums every lattice
+// every other function, their continuous forms included, sums every lattice
 // point within reach and is continuous.
 bool jumps(const Function &f) {
-    return f.smooth && f.dims > 2 && std::strstr(f.name, "Complete") == nullptr;
+    return f.smooth && f.dims > 2 && std::strstr(f.name, "continuous") == nullptr;
 }
 
 // Whether the derivative `exact` of f by coordinate d at p agrees, within
@@ -192,7 +192,7 @@ Verdict judge(const Function &f, check::Space &sp, const double *p, int d, doubl
     if (!jumps(f)) return DIFFERS;
     if (std::fabs(left - exact) <= tol || std::fabs(right - exact) <= tol) return AGREES;
     // A smooth value's second differences are h^2 times its second
-    // derivative, under 1e-9 |grad|.
+    // derivative, under 1e-9 |deriv|.
     double bend = 1e-3 * tol;
     bool jumps_left = std::fabs((v[2] - v[1]) - (v[1] - v[0])) > bend;
     bool jumps_right = std::fabs((v[4] - v[3]) - (v[3] - v[2])) > bend;
@@ -221,13 +221,13 @@ TEST(grad_edge_values_match_value_and_kernels) {
 // A step h of 2^-20, about a millionth of a cell, so that the points of
 // the differences are exact.  The differences' error is of two kinds.
 // Rounding: the maps round the lattice coordinates to an ulp of 40
-// (7e-15), which moves the value by up to |grad| times a few of those, and
+// (7e-15), which moves the value by up to |deriv| times a few of those, and
 // the value itself rounds at about 1e-16; over steps of h, a few times
-// 1e-8 |grad|.  Truncation: h^2 times the third derivative, a few hundred
-// times |grad| at most near a lattice point, so 1e-10 |grad|.  The worst
-// seen is 2e-8 |grad|; the bound, 1e-6 max(1, |grad|), keeps a wide
+// 1e-8 |deriv|.  Truncation: h^2 times the third derivative, a few hundred
+// times |deriv| at most near a lattice point, so 1e-10 |deriv|.  The worst
+// seen is 2e-8 |deriv|; the bound, 1e-6 max(1, |deriv|), keeps a wide
 // margin, while a term with a wrong sign, factor or map constant is off by
-// a good part of |grad|.
+// a good part of |deriv|.
 TEST(grad_matches_differences_of_the_value) {
     const double h = 0x1p-20;
     each_function(1234567, [&](const Function &f, check::Space &sp) {
@@ -238,10 +238,10 @@ TEST(grad_matches_differences_of_the_value) {
             double q[4] = {}, scale = 1.0;
             for (int d = 0; d < f.dims; d++) {
                 q[d] = p[d][i];
-                scale = std::fmax(scale, std::fabs(r.grad[d][i]));
+                scale = std::fmax(scale, std::fabs(r.deriv[d][i]));
             }
             for (int d = 0; d < f.dims; d++) {
-                Verdict v = judge(f, sp, q, d, r.grad[d][i], h, 1e-6 * scale);
+                Verdict v = judge(f, sp, q, d, r.deriv[d][i], h, 1e-6 * scale);
                 untold += v == JUMPS;
                 if (v != DIFFERS) continue;
                 char msg[256];
@@ -274,7 +274,7 @@ TEST(grad_outside_the_domain_is_zero) {
             Result res = run_grad(k, f, sp, p);
             for (size_t i = 0; i < p[0].size(); i++) {
                 CHECK_BITS(res.value[i], 0.0);
-                for (int d = 0; d < f.dims; d++) CHECK_BITS(res.grad[d][i], 0.0);
+                for (int d = 0; d < f.dims; d++) CHECK_BITS(res.deriv[d][i], 0.0);
             }
         });
     });
@@ -306,7 +306,7 @@ TEST(grad_short_lengths_stay_in_bounds) {
                     for (int d = 0; d < f.dims; d++) g[d] = out[d + 1].data() + off;
                     k.run_grad(f.id, sp, c, out[0].data() + off, g, n);
                     for (int part = 0; part <= f.dims; part++) {
-                        const std::vector<double> &w = part ? want.grad[part - 1] : want.value;
+                        const std::vector<double> &w = part ? want.deriv[part - 1] : want.value;
                         for (size_t i = 0; i < out[part].size(); i++) {
                             bool inside = i >= off && i < off + n;
                             CHECK_BITS(out[part][i], inside ? w[i - off] : guard);
@@ -332,12 +332,12 @@ TEST(grad_named_functions_are_the_table_entries) {
             gn[d] = named[d + 1].data();
             gt[d] = table[d + 1].data();
         }
-        f.grad_batch(sp.env, sp.g, c, named[0].data(), gn, 3);
-        nimbrel_batch_grad(f.id, sp.env, sp.g, c, table[0].data(), gt, 3);
+        f.derivatives_batch(sp.env, sp.g, c, named[0].data(), gn, 3);
+        nimbrel_batch_derivatives(f.id, sp.env, sp.g, c, table[0].data(), gt, 3);
         for (int part = 0; part <= f.dims; part++) {
             for (int i = 0; i < 3; i++) CHECK_BITS(named[part][i], table[part][i]);
         }
     }
     // Nothing to do: no array is touched.
-    noise2_grad_batch(fast.env, fast.g, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    nimbrel_fast2_derivatives_batch(fast.env, fast.g, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
 }

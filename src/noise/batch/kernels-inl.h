@@ -1,4 +1,4 @@
-// kernels.h - the batch kernels, written once over the lanes of a target
+// kernels-inl.h - the batch kernels, written once over the lanes of a target
 //
 // Included by each kernels_<target>.cpp inside the target's namespace,
 // after its lanes_<target>.h, which defines W, D, I, M, MI and the
@@ -19,7 +19,7 @@
 //
 // Every kernel is also written for its derivatives, which the same walks
 // compute beside the value, in an order of operations fixed here too, so
-// every kernel gives the same bits for them as well (see Slope below).
+// every kernel gives the same bits for them as well (see Derivatives below).
 //
 // A term that does not count is added as (dot * +0.0), a zero: the sum
 // starts at +0.0 and a sum of doubles is -0.0 only when both addends are,
@@ -59,9 +59,8 @@ static inline T dot(const T *o, const T *g) {
 
 // What a kernel sums, one term per lattice point, (offset . gradient) *
 // attn^4, for one lane (T double) or for all (T D): Value the value alone,
-// Slope the value and its derivatives with respect to the offset ("slope",
-// to keep them apart from the lattice's gradients).  part[0] is the value,
-// part[1 + i] the derivative along axis i.
+// Derivatives the value and its derivatives with respect to the offset.
+// part[0] is the value, part[1 + i] the derivative along axis i.
 //
 // term() is the term of the lattice point whose offset from the lane's
 // point is o and whose gradient is g, where a is the point's attn if its
@@ -81,14 +80,14 @@ struct Value {
 };
 
 template <int dims, class T>
-struct Slope {
+struct Derivatives {
     enum { parts = dims + 1 };
     T part[parts];
-    static Slope term(const T *o, const T *g, T a) {
+    static Derivatives term(const T *o, const T *g, T a) {
         T a2 = a * a, a4 = a2 * a2;
         T og = dot<dims>(o, g);
         T m = (og * (a2 * a)) * 8.0;
-        Slope t;
+        Derivatives t;
         t.part[0] = og * a4;
         for (int i = 0; i < dims; i++) t.part[1 + i] = g[i] * a4 - o[i] * m;
         return t;
@@ -134,7 +133,7 @@ static inline Value<dims, D> unskewed(Value<dims, D> s, double) {
     return s;
 }
 template <int dims>
-static inline Slope<dims, D> unskewed(Slope<dims, D> s, double k) {
+static inline Derivatives<dims, D> unskewed(Derivatives<dims, D> s, double k) {
     D sum = s.part[1] + s.part[2];
     for (int i = 3; i <= dims; i++) sum = sum + s.part[i];
     sum = sum * k;
@@ -318,19 +317,19 @@ static inline S<3, D> fast3(const Ctx &c, D xr, D yr, D zr) {
 // The smooth chain: nodes 1 and 2, then three groups of four, (3, 4, 5,
 // 6), (7, 8, 9, 10) and (11, 12, 13, 14), each two nodes a and b of the
 // integer lattice and two, e and f, of the second lattice.  The walk
-// visits a; a success there goes on to f (to e in the complete walk), a
+// visits a; a success there goes on to f (to e in the continuous walk), a
 // failure to b and then e; a success at e leaves the group, a failure goes
-// on to f; the next group starts after f.  The complete walk differs only
+// on to f; the next group starts after f.  The continuous walk differs only
 // in its success link from a.
-template <bool complete, template <int, class> class S>
+template <bool continuous, template <int, class> class S>
 static inline void group3(Walk3<S> &w, const Node3 &a, const Node3 &b, const Node3 &e,
                           const Node3 &f) {
     M sa = w.visit(a);
     D ab = w.attn(b), ae = w.attn(e), af = w.attn(f);
     M se = ae >= D(0.0);
     w.term(~sa & (ab >= D(0.0)), ab, b);
-    w.term(complete ? se : ~sa & se, ae, e);
-    w.term((complete ? ~se : sa | ~se) & (af >= D(0.0)), af, f);
+    w.term(continuous ? se : ~sa & se, ae, e);
+    w.term((continuous ? ~se : sa | ~se) & (af >= D(0.0)), af, f);
 }
 
 // Nodes 1 to 14 with their places along x, y and z (x0 the octant bit of
@@ -339,7 +338,7 @@ static inline void group3(Walk3<S> &w, const Node3 &a, const Node3 &b, const Nod
 //   5 Q(2 x0, 1, 1)  6 Q(1, 2 y0, 2 z0)   7 (x0, y1, z0)   8 (x1, y0, z1)
 //   9 Q(1, 2 y0, 1) 10 Q(2 x0, 1, 2 z0)  11 (x0, y0, z1)  12 (x1, y1, z0)
 //  13 Q(1, 1, 2 z0) 14 Q(2 x0, 2 y0, 1)
-template <bool complete, template <int, class> class S>
+template <bool continuous, template <int, class> class S>
 static inline S<3, D> smooth3_walk(const Ctx &c, D xr, D yr, D zr) {
     M in = fits(xr) & fits(yr) & fits(zr);
     Walk3<S> w = walk3<S>(c, c.t->s3, 0.75, in, xr, yr, zr);
@@ -356,9 +355,9 @@ static inline S<3, D> smooth3_walk(const Ctx &c, D xr, D yr, D zr) {
 
     w.visit(n1);
     w.visit(n2);
-    group3<complete>(w, n3, n4, n5, n6);
-    group3<complete>(w, n7, n8, n9, n10);
-    group3<complete>(w, n11, n12, n13, n14);
+    group3<continuous>(w, n3, n4, n5, n6);
+    group3<continuous>(w, n7, n8, n9, n10);
+    group3<continuous>(w, n11, n12, n13, n14);
     return keep(in, w.sum);
 }
 
@@ -367,7 +366,7 @@ static inline S<3, D> smooth3(const Ctx &c, D xr, D yr, D zr) {
     return smooth3_walk<false, S>(c, xr, yr, zr);
 }
 template <template <int, class> class S>
-static inline S<3, D> smooth3_complete(const Ctx &c, D xr, D yr, D zr) {
+static inline S<3, D> smooth3_continuous(const Ctx &c, D xr, D yr, D zr) {
     return smooth3_walk<true, S>(c, xr, yr, zr);
 }
 
@@ -599,13 +598,14 @@ static inline S<4, D> smooth4(const Ctx &c, D xs, D ys, D zs, D ws) {
     return lists4<S>(c, c.t->s4, xs, ys, zs, ws);
 }
 template <template <int, class> class S>
-static inline S<4, D> smooth4_complete(const Ctx &c, D xs, D ys, D zs, D ws) {
-    return lists4<S>(c, c.t->s4_complete, xs, ys, zs, ws);
+static inline S<4, D> smooth4_continuous(const Ctx &c, D xs, D ys, D zs, D ws) {
+    return lists4<S>(c, c.t->s4_continuous, xs, ys, zs, ws);
 }
 
 // ---- Orientations ------------------------------------------------------
 
-// A Slope's derivatives carried back through an orientation's map:
+// The derivatives of a Derivatives sum carried back through an
+// orientation's map:
 // back(g) turns those by the map's outputs into those by its inputs (see
 // nimbrel_maps_back.h).  A Value has none.
 template <void (*back)(D *), int dims>
@@ -613,124 +613,81 @@ static inline Value<dims, D> carried(Value<dims, D> s) {
     return s;
 }
 template <void (*back)(D *), int dims>
-static inline Slope<dims, D> carried(Slope<dims, D> s) {
+static inline Derivatives<dims, D> carried(Derivatives<dims, D> s) {
     back(s.part + 1);
     return s;
 }
 
-static inline void back2(D *g) { NIMBREL_MAP2_BACK(D, g[0], g[1], g[0], g[1]); }
-static inline void back2_XBeforeY(D *g) { NIMBREL_MAP2_XBEFOREY_BACK(D, g[0], g[1], g[0], g[1]); }
-static inline void back3_Classic(D *g) {
-    NIMBREL_MAP3_CLASSIC_BACK(D, g[0], g[1], g[2], g[0], g[1], g[2]);
-}
-static inline void back3_XYBeforeZ(D *g) {
-    NIMBREL_MAP3_PLANE_BACK(D, g[0], g[1], g[2], g[0], g[1], g[2]);
-}
-static inline void back3_XZBeforeY(D *g) {
-    NIMBREL_MAP3_PLANE_BACK(D, g[0], g[2], g[1], g[0], g[2], g[1]);
-}
-
-// One kernel per function of NIMBREL_BATCH_LIST, named k_<function>, for
-// either sum S: the orientation's map, the core, and the map carried back.
-// A stem names a family of functions of one dimension count (noise2,
-// noiseS3, noiseS4Complete, ...); V is the variant's letter for the 4D
-// maps' constants (F or S), whose maps carried back are the variant's.
-#define NIMBREL_ORIENTATIONS_2(stem, core2)                                                   \
-    template <template <int, class> class S>                                                  \
-    static inline S<2, D> k_##stem(const Ctx &c, const D *p) {                                \
-        D xs, ys;                                                                             \
-        NIMBREL_MAP2(D, p[0], p[1], xs, ys);                                                  \
-        return carried<back2>(core2<S>(c, xs, ys));                                           \
-    }                                                                                         \
-    template <template <int, class> class S>                                                  \
-    static inline S<2, D> k_##stem##_XBeforeY(const Ctx &c, const D *p) {                     \
-        D xs, ys;                                                                             \
-        NIMBREL_MAP2_XBEFOREY(D, p[0], p[1], xs, ys);                                         \
-        return carried<back2_XBeforeY>(core2<S>(c, xs, ys));                                  \
-    }                                                                                         \
-    template <template <int, class> class S>                                                  \
-    static inline S<2, D> k__##stem##_Base(const Ctx &c, const D *p) {                        \
-        return core2<S>(c, p[0], p[1]);                                                       \
+// One kernel per function of NIMBREL_BATCH_LIST, named k_<name>, for
+// either sum S, generated from the orientation lists of nimbrel_maps.h:
+// the orientation's map, the core, and the map carried back; and the
+// core alone, k_<stem>_base (k_<stem>_bcc in 3D).  A stem names a family
+// of functions of one dimension count (fast2, smooth3_continuous, ...); V
+// is the variant's letter (F or S), whose constants the 4D maps use.
+#define NIMBREL_KERNEL2(suffix, snake, O, V, stem, core2)                    \
+    static inline void back_##stem##snake(D *g) {                           \
+        NIMBREL_ORIENT2_##O##_BACK(D, V, g[0], g[1], g[0], g[1]);            \
+    }                                                                       \
+    template <template <int, class> class S>                                \
+    static inline S<2, D> k_##stem##snake(const Ctx &c, const D *p) {       \
+        D xs, ys;                                                           \
+        NIMBREL_ORIENT2_##O(D, V, p[0], p[1], xs, ys);                      \
+        return carried<back_##stem##snake>(core2<S>(c, xs, ys));            \
+    }
+#define NIMBREL_KERNEL3(suffix, snake, O, V, stem, core3)                        \
+    static inline void back_##stem##snake(D *g) {                               \
+        NIMBREL_ORIENT3_##O##_BACK(D, V, g[0], g[1], g[2], g[0], g[1], g[2]);    \
+    }                                                                           \
+    template <template <int, class> class S>                                    \
+    static inline S<3, D> k_##stem##snake(const Ctx &c, const D *p) {           \
+        D xr, yr, zr;                                                           \
+        NIMBREL_ORIENT3_##O(D, V, p[0], p[1], p[2], xr, yr, zr);                \
+        return carried<back_##stem##snake>(core3<S>(c, xr, yr, zr));            \
+    }
+#define NIMBREL_KERNEL4(suffix, snake, O, V, stem, core4)                                  \
+    static inline void back_##stem##snake(D *g) {                                         \
+        NIMBREL_ORIENT4_##O##_BACK(D, V, g[0], g[1], g[2], g[3], g[0], g[1], g[2], g[3]);  \
+    }                                                                                     \
+    template <template <int, class> class S>                                              \
+    static inline S<4, D> k_##stem##snake(const Ctx &c, const D *p) {                     \
+        D xs, ys, zs, ws;                                                                 \
+        NIMBREL_ORIENT4_##O(D, V, p[0], p[1], p[2], p[3], xs, ys, zs, ws);                \
+        return carried<back_##stem##snake>(core4<S>(c, xs, ys, zs, ws));                  \
     }
 
-#define NIMBREL_ORIENTATIONS_3(stem, core3)                                                   \
-    template <template <int, class> class S>                                                  \
-    static inline S<3, D> k_##stem##_Classic(const Ctx &c, const D *p) {                      \
-        D xr, yr, zr;                                                                         \
-        NIMBREL_MAP3_CLASSIC(D, p[0], p[1], p[2], xr, yr, zr);                                \
-        return carried<back3_Classic>(core3<S>(c, xr, yr, zr));                               \
-    }                                                                                         \
-    template <template <int, class> class S>                                                  \
-    static inline S<3, D> k_##stem##_XYBeforeZ(const Ctx &c, const D *p) {                    \
-        D xr, yr, zr;                                                                         \
-        NIMBREL_MAP3_PLANE(D, p[0], p[1], p[2], xr, yr, zr);                                  \
-        return carried<back3_XYBeforeZ>(core3<S>(c, xr, yr, zr));                             \
-    }                                                                                         \
-    template <template <int, class> class S>                                                  \
-    static inline S<3, D> k_##stem##_XZBeforeY(const Ctx &c, const D *p) {                    \
-        D xr, yr, zr;                                                                         \
-        NIMBREL_MAP3_PLANE(D, p[0], p[2], p[1], xr, zr, yr);                                  \
-        return carried<back3_XZBeforeY>(core3<S>(c, xr, yr, zr));                             \
-    }                                                                                         \
-    template <template <int, class> class S>                                                  \
-    static inline S<3, D> k__##stem##_BCC(const Ctx &c, const D *p) {                         \
-        return core3<S>(c, p[0], p[1], p[2]);                                                 \
-    }
+NIMBREL_ORIENTATIONS2(NIMBREL_KERNEL2, F, fast2, fast2)
+NIMBREL_ORIENTATIONS3(NIMBREL_KERNEL3, F, fast3, fast3)
+NIMBREL_ORIENTATIONS4(NIMBREL_KERNEL4, F, fast4, fast4)
+NIMBREL_ORIENTATIONS2(NIMBREL_KERNEL2, S, smooth2, smooth2)
+NIMBREL_ORIENTATIONS3(NIMBREL_KERNEL3, S, smooth3, smooth3)
+NIMBREL_ORIENTATIONS4(NIMBREL_KERNEL4, S, smooth4, smooth4)
+NIMBREL_ORIENTATIONS3(NIMBREL_KERNEL3, S, smooth3_continuous, smooth3_continuous)
+NIMBREL_ORIENTATIONS4(NIMBREL_KERNEL4, S, smooth4_continuous, smooth4_continuous)
+#undef NIMBREL_KERNEL2
+#undef NIMBREL_KERNEL3
+#undef NIMBREL_KERNEL4
 
-#define NIMBREL_ORIENTATIONS_4(stem, V, core4)                                                \
-    static inline void back_##stem##_Classic(D *g) {                                          \
-        NIMBREL_MAP4_CLASSIC_BACK(D, NIMBREL_##V##4_CLASSIC, g[0], g[1], g[2], g[3], g[0], g[1],\
-                                  g[2], g[3]);                                                \
-    }                                                                                         \
-    static inline void back_##stem##_XYBeforeZW(D *g) {                                       \
-        NIMBREL_MAP4_PLANE_BACK(D, V, g[0], g[1], g[2], g[3], g[0], g[1], g[2], g[3]);        \
-    }                                                                                         \
-    static inline void back_##stem##_XZBeforeYW(D *g) {                                       \
-        NIMBREL_MAP4_PLANE_BACK(D, V, g[0], g[2], g[1], g[3], g[0], g[2], g[1], g[3]);        \
-    }                                                                                         \
-    static inline void back_##stem##_XYZBeforeW(D *g) {                                       \
-        NIMBREL_MAP4_XYZBEFOREW_BACK(D, V, g[0], g[1], g[2], g[3], g[0], g[1], g[2], g[3]);   \
-    }                                                                                         \
-    template <template <int, class> class S>                                                  \
-    static inline S<4, D> k_##stem##_Classic(const Ctx &c, const D *p) {                      \
-        D xs, ys, zs, ws;                                                                     \
-        NIMBREL_MAP4_CLASSIC(D, NIMBREL_##V##4_CLASSIC, p[0], p[1], p[2], p[3], xs, ys, zs, ws);\
-        return carried<back_##stem##_Classic>(core4<S>(c, xs, ys, zs, ws));                   \
-    }                                                                                         \
-    template <template <int, class> class S>                                                  \
-    static inline S<4, D> k_##stem##_XYBeforeZW(const Ctx &c, const D *p) {                   \
-        D xs, ys, zs, ws;                                                                     \
-        NIMBREL_MAP4_PLANE(D, V, p[0], p[1], p[2], p[3], xs, ys, zs, ws);                     \
-        return carried<back_##stem##_XYBeforeZW>(core4<S>(c, xs, ys, zs, ws));                \
-    }                                                                                         \
-    template <template <int, class> class S>                                                  \
-    static inline S<4, D> k_##stem##_XZBeforeYW(const Ctx &c, const D *p) {                   \
-        D xs, ys, zs, ws;                                                                     \
-        NIMBREL_MAP4_PLANE(D, V, p[0], p[2], p[1], p[3], xs, zs, ys, ws);                     \
-        return carried<back_##stem##_XZBeforeYW>(core4<S>(c, xs, ys, zs, ws));                \
-    }                                                                                         \
-    template <template <int, class> class S>                                                  \
-    static inline S<4, D> k_##stem##_XYZBeforeW(const Ctx &c, const D *p) {                   \
-        D xs, ys, zs, ws;                                                                     \
-        NIMBREL_MAP4_XYZBEFOREW(D, V, p[0], p[1], p[2], p[3], xs, ys, zs, ws);                \
-        return carried<back_##stem##_XYZBeforeW>(core4<S>(c, xs, ys, zs, ws));                \
-    }                                                                                         \
-    template <template <int, class> class S>                                                  \
-    static inline S<4, D> k__##stem##_Base(const Ctx &c, const D *p) {                        \
-        return core4<S>(c, p[0], p[1], p[2], p[3]);                                           \
+// The cores alone, on lattice coordinates.
+#define NIMBREL_CORE_KERNEL(name, core, dims)                          \
+    template <template <int, class> class S>                           \
+    static inline S<dims, D> k_##name(const Ctx &c, const D *p) {      \
+        return NIMBREL_CORE_CALL_##dims(core);                         \
     }
-
-NIMBREL_ORIENTATIONS_2(noise2, fast2)
-NIMBREL_ORIENTATIONS_3(noise3, fast3)
-NIMBREL_ORIENTATIONS_4(noise4, F, fast4)
-NIMBREL_ORIENTATIONS_2(noiseS2, smooth2)
-NIMBREL_ORIENTATIONS_3(noiseS3, smooth3)
-NIMBREL_ORIENTATIONS_4(noiseS4, S, smooth4)
-NIMBREL_ORIENTATIONS_3(noiseS3Complete, smooth3_complete)
-NIMBREL_ORIENTATIONS_4(noiseS4Complete, S, smooth4_complete)
-#undef NIMBREL_ORIENTATIONS_2
-#undef NIMBREL_ORIENTATIONS_3
-#undef NIMBREL_ORIENTATIONS_4
+#define NIMBREL_CORE_CALL_2(core) core<S>(c, p[0], p[1])
+#define NIMBREL_CORE_CALL_3(core) core<S>(c, p[0], p[1], p[2])
+#define NIMBREL_CORE_CALL_4(core) core<S>(c, p[0], p[1], p[2], p[3])
+NIMBREL_CORE_KERNEL(fast2_base, fast2, 2)
+NIMBREL_CORE_KERNEL(fast3_bcc, fast3, 3)
+NIMBREL_CORE_KERNEL(fast4_base, fast4, 4)
+NIMBREL_CORE_KERNEL(smooth2_base, smooth2, 2)
+NIMBREL_CORE_KERNEL(smooth3_bcc, smooth3, 3)
+NIMBREL_CORE_KERNEL(smooth4_base, smooth4, 4)
+NIMBREL_CORE_KERNEL(smooth3_continuous_bcc, smooth3_continuous, 3)
+NIMBREL_CORE_KERNEL(smooth4_continuous_base, smooth4_continuous, 4)
+#undef NIMBREL_CORE_KERNEL
+#undef NIMBREL_CORE_CALL_2
+#undef NIMBREL_CORE_CALL_3
+#undef NIMBREL_CORE_CALL_4
 
 // ---- The loop over the points ------------------------------------------
 
@@ -768,13 +725,13 @@ static void run(const Ctx &c, const double *const *coords, double *out, size_t n
     run_parts<dims, Value<dims, D>>(coords, to, n, [&](const D *p, int) { return F(c, p); });
 }
 
-// The value into out and its derivative by coordinate d into grad[d].
-template <int dims, Slope<dims, D> (*F)(const Ctx &, const D *)>
-static void run_slope(const Ctx &c, const double *const *coords, double *out,
-                      double *const *grad, size_t n) {
+// The value into out and its derivative by coordinate d into deriv[d].
+template <int dims, Derivatives<dims, D> (*F)(const Ctx &, const D *)>
+static void run_derivatives(const Ctx &c, const double *const *coords, double *out,
+                      double *const *deriv, size_t n) {
     double *to[dims + 1] = {out};
-    for (int d = 0; d < dims; d++) to[1 + d] = grad[d];
-    run_parts<dims, Slope<dims, D>>(coords, to, n, [&](const D *p, int) { return F(c, p); });
+    for (int d = 0; d < dims; d++) to[1 + d] = deriv[d];
+    run_parts<dims, Derivatives<dims, D>>(coords, to, n, [&](const D *p, int) { return F(c, p); });
 }
 
 // ---- Fractal sums --------------------------------------------------------
@@ -794,7 +751,7 @@ NIMBREL_INLINE D shaped(NimbrelShape shape, D n) {
             return n;
     }
 }
-NIMBREL_INLINE D shape_slope(NimbrelShape shape, D n) {
+NIMBREL_INLINE D shape_derivative(NimbrelShape shape, D n) {
     D sign = select(n > D(0.0), D(1.0), select(n < D(0.0), D(-1.0), D(0.0)));
     switch (shape) {
         case NIMBREL_BILLOW:
@@ -857,9 +814,9 @@ static inline S octave_sum(const Ctx &c, const NimbrelOctaves &o, const NimbrelZ
         check_zeros<dims>(z, z.far ? z.far + i : nullptr, p, s, valid);
         D n = s.part[0];
         if (S::parts > 1) {
-            D slope = shape_slope(o.shape, n);
+            D dshape = shape_derivative(o.shape, n);
             for (int k = 1; k < S::parts; k++) {
-                total.part[k] = total.part[k] + amplitude * ((slope * s.part[k]) * scale);
+                total.part[k] = total.part[k] + amplitude * ((dshape * s.part[k]) * scale);
             }
         }
         total.part[0] = total.part[0] + amplitude * shaped(o.shape, n);
@@ -871,14 +828,14 @@ static inline S octave_sum(const Ctx &c, const NimbrelOctaves &o, const NimbrelZ
     return total;
 }
 
-// The fractal sums of the value V, or with grad not NULL, of the value and
+// The fractal sums of the value V, or with deriv not NULL, of the value and
 // derivatives G.
 template <int dims, Value<dims, D> (*V)(const Ctx &, const D *),
-          Slope<dims, D> (*G)(const Ctx &, const D *)>
+          Derivatives<dims, D> (*G)(const Ctx &, const D *)>
 static void run_fractal(const Ctx &c, const NimbrelOctaves &o, const NimbrelZeros &z,
-                        const double *const *coords, double *out, double *const *grad,
+                        const double *const *coords, double *out, double *const *deriv,
                         size_t n) {
-    if (!grad) {
+    if (!deriv) {
         double *const to[1] = {out};
         run_parts<dims, Value<dims, D>>(coords, to, n, [&](const D *p, int valid) {
             return octave_sum<dims, Value<dims, D>, V>(c, o, z, p, valid);
@@ -886,13 +843,14 @@ static void run_fractal(const Ctx &c, const NimbrelOctaves &o, const NimbrelZero
         return;
     }
     double *to[dims + 1] = {out};
-    for (int d = 0; d < dims; d++) to[1 + d] = grad[d];
-    run_parts<dims, Slope<dims, D>>(coords, to, n, [&](const D *p, int valid) {
-        return octave_sum<dims, Slope<dims, D>, G>(c, o, z, p, valid);
+    for (int d = 0; d < dims; d++) to[1 + d] = deriv[d];
+    run_parts<dims, Derivatives<dims, D>>(coords, to, n, [&](const D *p, int valid) {
+        return octave_sum<dims, Derivatives<dims, D>, G>(c, o, z, p, valid);
     });
 }
 
 // The entries of function fn in a target's tables (see kernels_<target>.cpp).
-#define NIMBREL_KERNEL_ENTRY(ID, fn, dims) &run<dims, k_##fn<Value>>,
-#define NIMBREL_SLOPE_ENTRY(ID, fn, dims) &run_slope<dims, k_##fn<Slope>>,
-#define NIMBREL_FRACTAL_ENTRY(ID, fn, dims) &run_fractal<dims, k_##fn<Value>, k_##fn<Slope>>,
+#define NIMBREL_KERNEL_ENTRY(ID, fn, name, dims) &run<dims, k_##name<Value>>,
+#define NIMBREL_DERIVATIVES_ENTRY(ID, fn, name, dims) &run_derivatives<dims, k_##name<Derivatives>>,
+#define NIMBREL_FRACTAL_ENTRY(ID, fn, name, dims) \
+    &run_fractal<dims, k_##name<Value>, k_##name<Derivatives>>,
