@@ -66,11 +66,12 @@ check_origin <- function(origin, axes, call) {
   if (n == axes) as.double(origin) else rep_len(as.double(origin), axes)
 }
 
-# "2", "1 or 2", "2, 3 or 4": the allowed counts in a message.
-count_words <- function(counts) {
+# "2", "1 or 2", "2, 3 or 4": the allowed counts in a message, or with
+# `last` "and", a list of things.
+count_words <- function(counts, last = "or") {
   n <- length(counts)
   if (n == 1L) return(as.character(counts))
-  paste(paste(counts[-n], collapse = ", "), "or", counts[n])
+  paste(paste(counts[-n], collapse = ", "), last, counts[n])
 }
 
 check_dim <- function(dim, counts, call) {
@@ -157,25 +158,15 @@ largest_scale <- function(options) {
   max(1, options$lacunarity^(options$octaves - 1L))
 }
 
-# The largest coordinate magnitude at which every point is evaluated. The
-# lattice cell of each mapped coordinate must fit a 32-bit integer (in
-# smooth 4D noise, 2^29), and mapping a point onto the lattice can enlarge
-# a coordinate by up to sqrt(3) in 2D, 5/3 in 3D, 1.28 in fast 4D and
-# sqrt(5) in smooth 4D; the limits are those bounds, rounded down.
-reach_limit <- function(type, dimensions) {
-  if (dimensions < 4L) return(1.2e9)
-  if (type == "smooth") 2.4e8 else 1.6e9
-}
-
 # Refuses points whose largest coordinate magnitude, `reach`, lies beyond
 # what the noise can evaluate: there it would be exactly 0. `args` names
 # the arguments that set the reach.
-check_reach <- function(reach, type, dimensions, args, call) {
-  limit <- reach_limit(type, dimensions)
+check_reach <- function(reach, variant, dimensions, args, call) {
+  limit <- reach_limit(variant, dimensions)
   if (!(reach <= limit)) {
     abort(c(paste(
       "The points reach {format(reach, digits = 3)} in noise space, beyond the {format(limit)}",
-      "that {type} {dimensions}D noise can evaluate (it would be 0 there)."),
+      "that {variant} {dimensions}D noise can evaluate (it would be 0 there)."),
       i = "Lower {args}."), call)
   }
 }

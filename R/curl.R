@@ -86,9 +86,9 @@ curl_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves
   call <- environment()
   request <- grid_request(dim, 2:3, frequency, origin, call)
   shift <- if (request$axes == 3L) largest_offset(3L) else 0
-  spec <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
+  noise <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
     call, shift)
-  values <- grid_values(spec$field, request$layout, spec$options, "curl",
+  values <- grid_values(noise$field, request$layout, noise$options, "curl",
     list(shifts = curl_shifts()))
   tile_marked(values, request)
 }

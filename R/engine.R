@@ -26,11 +26,11 @@
 #' identical(m, noise_grid(c(256, 256), seed = 1))
 noise_threads <- function(n = NULL) {
   call <- environment()
-  if (is.null(n)) return(.Call(`_nimbrel2_noise_threads_`, NULL))
+  if (is.null(n)) return(thread_count(NULL))
   if (!(is_whole(n) && length(n) == 1L && n >= 0 && n <= .Machine$integer.max)) {
     abort("{.arg n} must be NULL or a single whole number, 0 or more.", call)
   }
-  invisible(.Call(`_nimbrel2_noise_threads_`, as.integer(n)))
+  invisible(thread_count(as.integer(n)))
 }
 
 #' Instruction set used for noise
@@ -60,10 +60,10 @@ noise_threads <- function(n = NULL) {
 #' identical(m, noise_grid(c(64, 64), seed = 1))
 noise_simd <- function(kernel = NULL) {
   call <- environment()
-  if (is.null(kernel)) return(.Call(`_nimbrel2_noise_simd_`, NULL))
+  if (is.null(kernel)) return(simd_kernel(NULL))
   kernels <- c("auto", "scalar", "avx2", "avx512")
   if (!(is.character(kernel) && length(kernel) == 1L && kernel %in% kernels)) {
     abort('{.arg kernel} must be NULL, "auto", "scalar", "avx2" or "avx512".', call)
   }
-  invisible(.Call(`_nimbrel2_noise_simd_`, kernel))
+  invisible(simd_kernel(kernel))
 }

@@ -5,8 +5,9 @@
 # to the native routines as it is, with the fractal options of a call
 # appended, and they read and check it in one place.
 
-field_record <- function(type, dimensions, field_seed, continuous) {
-  list(type = type, dimensions = dimensions, seed = field_seed, continuous = continuous)
+field_record <- function(variant, dimensions, field_seed, continuous) {
+  list(variant = variant, dimensions = dimensions, field_seed = field_seed,
+    continuous = continuous)
 }
 
 # The record with the fractal options of one call, or as it is for the
@@ -21,7 +22,7 @@ with_options <- function(record, options) {
 # is neither read nor written.
 field_seed_of <- function(seed) {
   if (is.null(seed)) return(trunc(runif(1) * 4294967296))
-  .Call(`_nimbrel2_field_seed_`, seed)
+  field_seed(seed)
 }
 
 # The field a grid function samples, from the arguments of the function
@@ -54,6 +55,6 @@ grid_field <- function(dimensions, type, seed, continuous, space, call) {
 # The record of a grid's field, its seed drawn now for a field of its own.
 drawn_record <- function(field) {
   record <- field$record
-  if (is.null(record$seed)) record$seed <- field_seed_of(field$seed)
+  if (is.null(record$field_seed)) record$field_seed <- field_seed_of(field$seed)
   record
 }

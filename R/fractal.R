@@ -86,7 +86,7 @@ fractal_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octa
                          continuous = FALSE, space = NULL) {
   call <- environment()
   request <- grid_request(dim, 2:4, frequency, origin, call)
-  spec <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
+  noise <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
     call)
-  tile_marked(grid_values(spec$field, request$layout, spec$options), request)
+  tile_marked(grid_values(noise$field, request$layout, noise$options), request)
 }

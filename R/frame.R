@@ -38,11 +38,11 @@ noise_frame <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octav
                         continuous = FALSE, space = NULL) {
   call <- environment()
   request <- grid_request(dim, 2:4, frequency, origin, call)
-  spec <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
+  noise <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
     call)
-  axes <- .Call(`_nimbrel2_grid_axes_`, request$layout)
+  axes <- grid_axes(request$layout)
   names(axes) <- c("x", "y", "z", "w")[seq_len(request$axes)]
   frame <- expand.grid(axes, KEEP.OUT.ATTRS = FALSE)
-  frame$value <- as.vector(grid_values(spec$field, request$layout, spec$options))
+  frame$value <- as.vector(grid_values(noise$field, request$layout, noise$options))
   frame
 }

@@ -56,7 +56,7 @@ gradient_sample <- function(space, x, y = NULL, z = NULL, w = NULL, octaves = 1,
   check_open_space(space, call)
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
   coords <- point_coordinates(space, x, y, z, w, call)
-  sample_values(space, coords, options, output = "gradient")
+  sample_values(space, coords, options, output = "derivatives")
 }
 
 #' Noise and its exact gradient on a regular grid
@@ -95,7 +95,7 @@ gradient_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, oct
                           continuous = FALSE, space = NULL) {
   call <- environment()
   request <- grid_request(dim, 2:4, frequency, origin, call)
-  spec <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
+  noise <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
     call)
-  tile_marked(grid_values(spec$field, request$layout, spec$options, "gradient"), request)
+  tile_marked(grid_values(noise$field, request$layout, noise$options, "derivatives"), request)
 }

@@ -77,7 +77,7 @@ noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin
   call <- environment()
   request <- grid_request(dim, 2:4, frequency, origin, call)
   field <- grid_field(request$axes, type, seed, continuous, space, call)
-  check_reach(request$reach, field$record$type, request$axes, "`frequency` or `origin`", call)
+  check_reach(request$reach, field$record$variant, request$axes, "`frequency` or `origin`", call)
   tile_marked(grid_values(field, request$layout), request)
 }
 
@@ -107,7 +107,7 @@ noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin
 #' identical(block, noise_grid(c(6, 4), 0.5, seed = 1)[3:4, ])
 grid_coordinates <- function(dim, frequency = 0.03, origin = 0) {
   request <- grid_request(dim, 1:4, frequency, origin, environment())
-  axes <- .Call(`_nimbrel2_grid_axes_`, request$layout)
+  axes <- grid_axes(request$layout)
   names(axes) <- c("x", "y", "z", "w")[seq_len(request$axes)]
   axes
 }
@@ -118,7 +118,7 @@ grid_coordinates <- function(dim, frequency = 0.03, origin = 0) {
 # must agree with `frequency` where the caller gives one). Returns the
 # layout the grid routine takes, list(dim, frequency, origin); the number
 # of axes; the grid's reach, the largest coordinate magnitude of its
-# points, by the formula the routine computes them with; and the tile.
+# points, as the native side computes them; and the tile.
 grid_request <- function(dim, counts, frequency, origin, call) {
   tile <- NULL
   if (inherits(dim, "nimbrel_tile")) {
@@ -138,17 +138,8 @@ grid_request <- function(dim, counts, frequency, origin, call) {
   dim <- check_dim(dim, counts, call)
   frequency <- check_frequency(frequency, call)
   origin <- check_origin(origin, length(dim), call)
-  list(layout = list(dim = dim, frequency = frequency, origin = origin), axes = length(dim),
-    reach = grid_reach(dim, frequency, origin), tile = tile)
-}
-
-# The largest coordinate magnitude of a regular grid's points: that of the
-# first or the last element of some axis, computed as the grid routine
-# computes them.
-grid_reach <- function(dim, frequency, origin) {
-  if (any(dim == 0L)) return(0)
-  first <- floor((origin / frequency - (dim - 1) / 2) + 0.25)
-  max(abs((first + 0.25) * frequency), abs(((first + (dim - 1)) + 0.25) * frequency))
+  layout <- list(dim = dim, frequency = frequency, origin = origin)
+  list(layout = layout, axes = length(dim), reach = grid_extent(layout)$reach, tile = tile)
 }
 
 # The field and fractal options of a grid function's call (see grid_field()
@@ -159,7 +150,7 @@ grid_fractal <- function(request, type, seed, continuous, space, octaves, lacuna
                          fractal, call, shift = 0) {
   field <- grid_field(request$axes, type, seed, continuous, space, call)
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
-  check_reach((request$reach + shift) * largest_scale(options), field$record$type, request$axes,
+  check_reach((request$reach + shift) * largest_scale(options), field$record$variant, request$axes,
     "`frequency`, `origin`, `octaves` or `lacunarity`", call)
   list(field = field, options = options)
 }

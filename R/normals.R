@@ -75,8 +75,8 @@ surface_normals <- function(dim, frequency = 0.03, type = "fast", seed = NULL, o
   if (any(request$layout$dim == 0L)) abort("{.arg dim} must be at least 1 along each axis.", call)
   if (missing(zscale)) zscale <- request$layout$frequency
   zscale <- check_positive(zscale, "zscale", call)
-  spec <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
+  noise <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
     call)
   params <- list(factor = request$layout$frequency / zscale)
-  grid_values(spec$field, request$layout, spec$options, "normals", params)
+  grid_values(noise$field, request$layout, noise$options, "normals", params)
 }

@@ -27,8 +27,9 @@
 #' options(old)
 NULL
 
-# Called by the native engine before a call long enough for a bar: the
-# bar's settings for cli, or NULL when the session wants no bar.
+# The progress bar's settings for cli, or NULL when the session wants no
+# bar: every evaluation passes them to the native engine, which draws the
+# bar when the call is long enough to need one.
 progress_config <- function() {
   if (!progress_wanted()) return(NULL)
   list(name = "Noise")

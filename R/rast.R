@@ -143,7 +143,7 @@ noise_rast <- function(x, frequency, type = "fast", seed = NULL, octaves = 1, la
     terra::yFromRow(template$grid, template$rows) * frequency)
   if (!is.null(z)) tables[[3]] <- z * frequency
   reach <- max(vapply(tables, function(t) max(abs(t)), 1))
-  check_reach(reach * largest_scale(options), field$record$type, length(tables),
+  check_reach(reach * largest_scale(options), field$record$variant, length(tables),
     "`frequency`, `octaves` or `lacunarity`, or move the template nearer the origin", call)
   target <- rast_target(filename, overwrite, call)
   if (!is.list(wopt)) abort("{.arg wopt} must be a list of terra's write options.", call)

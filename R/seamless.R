@@ -65,19 +65,13 @@ noise_tileable <- function(dim, frequency = 0.08, type = "fast", seed = NULL, oc
   frequency <- check_frequency(frequency, call)
   field <- grid_field(4L, type, seed, continuous, space, call)
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
-  check_reach(max(dim) * frequency / (2 * pi) * largest_scale(options), field$record$type, 4L,
+  check_reach(max(dim) * frequency / (2 * pi) * largest_scale(options), field$record$variant, 4L,
     "`frequency` or `octaves`", call)
   u <- circle(dim[1], dim[1] * frequency / (2 * pi))
   v <- circle(dim[2], dim[2] * frequency / (2 * pi))
   layout <- list(tables = list(u$x, u$y, v$x, v$y), axis_of = c(1L, 1L, 2L, 2L))
   grid_values(field, layout, options)
 }
-
-# The n points, from angle 0, evenly round a circle of the given radius:
-# list(x = radius * cos(2 * pi * k / n), y = radius * sin(2 * pi * k / n))
-# for k from 0 to n - 1, each product rounded once, from the package's own
-# sine and cosine.
-circle <- function(n, radius) .Call(`_nimbrel2_circle_`, n, radius)
 
 #' Noise frames that loop
 #'
@@ -139,9 +133,9 @@ noise_loop <- function(dim, frames, radius = 1, frequency = 0.03, type = "fast",
   radius <- check_non_negative(radius, "radius", call)
   field <- grid_field(request$axes + 2L, type, seed, continuous, space, call)
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
-  check_reach(max(request$reach, radius) * largest_scale(options), field$record$type,
+  check_reach(max(request$reach, radius) * largest_scale(options), field$record$variant,
     request$axes + 2L, "`frequency`, `origin`, `radius` or `octaves`", call)
-  axes <- .Call(`_nimbrel2_grid_axes_`, request$layout)
+  axes <- grid_axes(request$layout)
   frame_axis <- request$axes + 1L
   layout <- list(tables = c(axes, unname(circle(frames, radius))),
     axis_of = c(seq_len(request$axes), frame_axis, frame_axis))

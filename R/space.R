@@ -38,7 +38,7 @@ null_handle <- NULL
 
 build_tables <- function(space) {
   collect_if_needed()
-  .Call(`_nimbrel2_space_open_`, space_record(space))
+  space_open(space_record(space))
 }
 
 # The record of a space's field. A space saved before `continuous` existed
@@ -165,9 +165,9 @@ noise_space <- function(type = "fast", dimensions = 2, seed = NULL, continuous =
 # locked, so that a space cannot be turned into another from R.
 new_space <- function(record) {
   space <- new.env(parent = emptyenv())
-  space$type <- record$type
+  space$type <- record$variant
   space$dimensions <- record$dimensions
-  space$field_seed <- record$seed
+  space$field_seed <- record$field_seed
   space$continuous <- record$continuous
   space$closed <- FALSE
   space$handle <- build_tables(space)
@@ -203,7 +203,7 @@ new_space <- function(record) {
 close.nimbrel_space <- function(con, ...) {
   check_space(con, environment(), "con")
   handle <- con$handle
-  if (!identical(handle, null_handle)) .Call(`_nimbrel2_simplex_sample_close`, handle)
+  if (!identical(handle, null_handle)) simplex_sample_close(handle)
   assign("closed", TRUE, envir = con)
   invisible(NULL)
 }
@@ -330,5 +330,5 @@ print.summary.nimbrel_space <- function(x, ...) {
 #' open_space_count() - n
 #' close(space)
 open_space_count <- function() {
-  .Call(`_nimbrel2_simplex_space_count_`)
+  space_count()
 }

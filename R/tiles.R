@@ -59,17 +59,17 @@ grid_tiles <- function(dim, tiles, frequency = 0.03, origin = 0) {
   if (any(tiles < 1 | tiles > pmax(dim, 1))) {
     abort("{.arg tiles} must be 1 or more along each axis, and at most the axis' size.", call)
   }
-  axes <- Map(function(n, k, centre) {
-    # The lattice index of the grid's first element, as the grid routine
-    # takes it; a tile of m elements starting a elements in has its centre
-    # (first + a + (m - 1) / 2) steps from 0, so it asks for exactly the
-    # grid's points.
-    first <- floor(centre / frequency - (n - 1) / 2 + 0.25)
+  # The lattice index of each axis' first element, as the grid routine
+  # takes it: a tile of m elements starting a elements in has its centre
+  # (first + a + (m - 1) / 2) steps from 0, so it asks for exactly the
+  # grid's points.
+  firsts <- grid_extent(list(dim = dim, frequency = frequency, origin = origin))$first
+  axes <- Map(function(n, k, first) {
     ends <- round(seq(0, n, length.out = k + 1))
     sizes <- diff(ends)
     starts <- ends[-(k + 1)]
     list(dim = sizes, start = starts + 1, origin = (first + starts + (sizes - 1) / 2) * frequency)
-  }, dim, tiles, origin)
+  }, dim, tiles, firsts)
   index <- expand.grid(lapply(tiles, seq_len))
   lapply(seq_len(nrow(index)), function(t) {
     pick <- function(field) mapply(function(axis, i) axis[[field]][i], axes, unlist(index[t, ]))

@@ -82,9 +82,9 @@ warp_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, amount 
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
   args <- "`frequency`, `origin`, `amount`, `warp_frequency`, `octaves` or `lacunarity`"
   reach <- request$reach
-  check_reach(reach * params$frequency + largest_offset(request$axes), field$record$type,
+  check_reach(reach * params$frequency + largest_offset(request$axes), field$record$variant,
     request$axes, args, call)
-  check_reach((reach + abs(params$amount)) * largest_scale(options), field$record$type,
+  check_reach((reach + abs(params$amount)) * largest_scale(options), field$record$variant,
     request$axes, args, call)
   tile_marked(grid_values(field, request$layout, options, "warp", params), request)
 }

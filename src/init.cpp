@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "binding/threads.h"
-#include "binding/wrappers.h"
+#include "binding/routines.h"
 #include "noise/nimbrel_batch.h"
 
 #include <R_ext/Rdynload.h>
@@ -12,8 +12,9 @@
 
 extern "C" {
 
-// The first eleven in ascending byte order of the names; later routines
-// follow them in the order they were added.
+// The eleven routines of the noise-space interface, in ascending byte
+// order of their names, then the package's own in the order routines.h
+// lists them.
 static const R_CallMethodDef CallEntries[] = {
     {"_nimbrel2_noise2dS_", (DL_FUNC)&_nimbrel2_noise2dS_, 3},
     {"_nimbrel2_noise2d_", (DL_FUNC)&_nimbrel2_noise2d_, 3},
@@ -26,15 +27,9 @@ static const R_CallMethodDef CallEntries[] = {
     {"_nimbrel2_simplex_sample_space_3d", (DL_FUNC)&_nimbrel2_simplex_sample_space_3d, 4},
     {"_nimbrel2_simplex_sample_space_4d", (DL_FUNC)&_nimbrel2_simplex_sample_space_4d, 5},
     {"_nimbrel2_simplex_space_", (DL_FUNC)&_nimbrel2_simplex_space_, 2},
-    {"_nimbrel2_simplex_space_count_", (DL_FUNC)&_nimbrel2_simplex_space_count_, 0},
-    {"_nimbrel2_space_open_", (DL_FUNC)&_nimbrel2_space_open_, 1},
-    {"_nimbrel2_sample_points_", (DL_FUNC)&_nimbrel2_sample_points_, 6},
-    {"_nimbrel2_sample_grid_", (DL_FUNC)&_nimbrel2_sample_grid_, 5},
-    {"_nimbrel2_noise_threads_", (DL_FUNC)&_nimbrel2_noise_threads_, 1},
-    {"_nimbrel2_noise_simd_", (DL_FUNC)&_nimbrel2_noise_simd_, 1},
-    {"_nimbrel2_grid_axes_", (DL_FUNC)&_nimbrel2_grid_axes_, 1},
-    {"_nimbrel2_circle_", (DL_FUNC)&_nimbrel2_circle_, 2},
-    {"_nimbrel2_field_seed_", (DL_FUNC)&_nimbrel2_field_seed_, 1},
+#define NIMBREL2_ROW(name, n) {"_nimbrel2_" #name, (DL_FUNC)&_nimbrel2_##name, n},
+    NIMBREL2_ROUTINES(NIMBREL2_ROW)
+#undef NIMBREL2_ROW
     {NULL, NULL, 0}};
 
 attribute_visible void R_init_nimbrel2(DllInfo *dll) {

@@ -79,42 +79,47 @@ fails_with(call_routine("simplex_space_", list("S"), 2L), "Expected string vecto
 # A field record as the R functions build it (octaves: count, lacunarity,
 # gain, shape), and the routines that take one.
 record <- function(type, d, seed, octaves = NULL, continuous = FALSE) {
-  r <- list(type = if (type == "S") "smooth" else "fast", dimensions = d, seed = seed,
+  r <- list(variant = if (type == "S") "smooth" else "fast", dimensions = d, field_seed = seed,
     continuous = continuous)
   if (is.null(octaves)) return(r)
   c(r, list(octaves = octaves[[1]], lacunarity = octaves[[2]], gain = octaves[[3]],
     fractal = octaves[[4]]))
 }
-open_space <- function(type, d, seed) call_routine("space_open_", record(type, d, seed))
-sample_points <- function(h, type, coords, octaves = NULL, output = "value", reach = NA_real_,
-                          params = NULL, seed = 77) {
-  call_routine("sample_points_", h, record(type, length(coords), seed, octaves), coords, output,
-    reach, params)
+open_space <- function(type, d, seed) call_routine("space_open", record(type, d, seed))
+# The values without the count of points beyond reach that gave 0
+# (attribute "far").
+sample_points <- function(h, type, coords, octaves = NULL, output = "value", params = NULL,
+                          seed = 77, far = FALSE) {
+  v <- call_routine("sample_points", h, record(type, length(coords), seed, octaves), coords,
+    output, params, NULL)
+  if (!far) attr(v, "far") <- NULL
+  v
 }
 sample_grid <- function(type, seed, tables, axis_of, octaves = NULL, output = "value",
                         params = NULL) {
-  call_routine("sample_grid_", NULL, record(type, length(tables), seed, octaves),
-    list(tables = tables, axis_of = axis_of), output, params)
+  call_routine("sample_grid", NULL, record(type, length(tables), seed, octaves),
+    list(tables = tables, axis_of = axis_of), output, params, NULL)
 }
 
 # Spaces from a record, the refused records, and the count of live spaces.
-count <- call_routine("simplex_space_count_")
+count <- call_routine("space_count")
 for (type in c("F", "S")) {
   h <- open_space(type, 4L, 4294967295)
   v <- call_routine("simplex_sample_space_4d", h, odd, odd, odd, odd)
   check(is.double(v) && length(v) == length(odd), paste(type, "opened from a record"))
-  check(identical(call_routine("simplex_space_count_"), count + 1L), paste(type, "count"))
+  check(identical(call_routine("space_count"), count + 1L), paste(type, "count"))
   invisible(call_routine("simplex_sample_close", h))
 }
 for (seed in list(-1, 2^32, NaN, 0.5)) {
-  fails_with(call_routine("space_open_", record("S", 2L, seed)), "The field's `seed`")
+  fails_with(call_routine("space_open", record("S", 2L, seed)), "The field's `field_seed`")
 }
-fails_with(call_routine("space_open_", record("S", 7L, 1)), "The field's `dimensions`")
-fails_with(call_routine("space_open_", record("S", 2L, "1")), "The field's `seed` must be one number")
-fails_with(call_routine("space_open_", replace(record("S", 2L, 1), "type", "S")),
+fails_with(call_routine("space_open", record("S", 7L, 1)), "The field's `dimensions`")
+fails_with(call_routine("space_open", record("S", 2L, "1")),
+  "The field's `field_seed` must be one number")
+fails_with(call_routine("space_open", replace(record("S", 2L, 1), "variant", "S")),
   "Unknown noise variant")
-fails_with(call_routine("space_open_", list("fast", 2L, 1, FALSE)), "named list")
-check(identical(call_routine("simplex_space_count_"), count), "count after the refused records")
+fails_with(call_routine("space_open", list("fast", 2L, 1, FALSE)), "named list")
+check(identical(call_routine("space_count"), count), "count after the refused records")
 
 # Grids of every routine, empty ones, refused ones and failed ones.
 grids <- list(noise2d_ = 2, noise2dS_ = 2, noise3d_ = 3, noise3dS_ = 3, noise4d_ = 4, noise4dS_ = 4)
@@ -171,8 +176,8 @@ grid_points <- function(tables, axis_of) {
   lapply(seq_along(tables), function(d) tables[[d]][axes[[axis_of[d]]]])
 }
 
-kernel_before <- call_routine("noise_simd_", NULL)
-threads_before <- call_routine("noise_threads_", 1L)
+kernel_before <- call_routine("simd_kernel", NULL)
+threads_before <- call_routine("thread_count", 1L)
 octave_specs <- list(list(3L, 2, 0.5, "fbm"), list(2L, 1.75, 0.6, "billow"),
   list(4L, 2.1, 0.45, "ridged"))
 u <- seq(0, 2 * pi, length.out = 9)[-9]
@@ -184,9 +189,9 @@ grid_cases <- list(
   list(type = "F", tables = list(cos(u), sin(u), 0.5 * cos(u), 0.5 * sin(u)),
     axis_of = c(1L, 1L, 2L, 2L)))
 for (kernel in c("scalar", "avx2")) {
-  selected <- call_routine("noise_simd_", kernel)
+  selected <- call_routine("simd_kernel", kernel)
   cat("kernel", kernel, "runs as", selected, "\n")
-  check(identical(call_routine("noise_simd_", NULL), selected), paste(kernel, "selected"))
+  check(identical(call_routine("simd_kernel", NULL), selected), paste(kernel, "selected"))
   for (type in c("F", "S")) {
     for (d in 2:4) {
       h <- open_space(type, d, 77)
@@ -205,10 +210,10 @@ for (kernel in c("scalar", "avx2")) {
     }
   }
   h <- open_space("F", 2L, 3)
-  v <- sample_points(h, "F", list(c(0.5, 3e9, NA, -Inf), 0.25), reach = 1.2e9, seed = 3)
+  v <- sample_points(h, "F", list(c(0.5, 3e9, NA, -Inf), 0.25), seed = 3, far = TRUE)
   check(identical(attr(v, "far"), 1) && v[2] == 0 && all(is.na(v[3:4])), paste(kernel, "far"))
-  v <- sample_points(h, "F", list(c(0.5, 3e9), 0.25), seed = 3)
-  check(is.null(attr(v, "far")), paste(kernel, "far not counted"))
+  v <- sample_points(h, "F", list(c(0.5, 3e8), 0.25), seed = 3, far = TRUE)
+  check(is.null(attr(v, "far")), paste(kernel, "no far points"))
   check(identical(sample_points(h, "F", list(double(0), 1), seed = 3), double(0)),
     paste(kernel, "no points"))
   invisible(call_routine("simplex_sample_close", h))
@@ -223,8 +228,8 @@ for (kernel in c("scalar", "avx2")) {
       expected <- if (is.null(octaves)) per_point(h, points) else fractal(h, points, octaves)
       check(identical(v, array(expected, sizes)),
         paste(kernel, g$type, "grid", paste(g$axis_of, collapse = ""), octaves[[4]]))
-      on_handle <- call_routine("sample_grid_", h, record(g$type, d, 5, octaves),
-        list(tables = g$tables, axis_of = g$axis_of), "value", NULL)
+      on_handle <- call_routine("sample_grid", h, record(g$type, d, 5, octaves),
+        list(tables = g$tables, axis_of = g$axis_of), "value", NULL, NULL)
       check(identical(on_handle, v), paste(kernel, g$type, "grid of an open space"))
     }
     invisible(call_routine("simplex_sample_close", h))
@@ -232,21 +237,21 @@ for (kernel in c("scalar", "avx2")) {
   # A regular grid, its axes computed natively.
   layout <- list(dim = c(5L, 4L, 3L), frequency = 0.3, origin = c(1, -2, 0.5))
   continuous <- record("S", 3L, 8, continuous = TRUE)
-  v <- call_routine("sample_grid_", NULL, continuous, layout, "value", NULL)
-  axes <- call_routine("grid_axes_", layout)
-  check(identical(v, call_routine("sample_grid_", NULL, continuous,
-    list(tables = axes, axis_of = 1:3), "value", NULL)), paste(kernel, "regular grid"))
+  v <- call_routine("sample_grid", NULL, continuous, layout, "value", NULL, NULL)
+  axes <- call_routine("grid_axes", layout)
+  check(identical(v, call_routine("sample_grid", NULL, continuous,
+    list(tables = axes, axis_of = 1:3), "value", NULL, NULL)), paste(kernel, "regular grid"))
 
   # Enough points for several chunks, spread over two threads.
   tables <- list(seq(-40, 40, length.out = 300), seq(7, -3, length.out = 250))
   one <- sample_grid("S", 9, tables, 1:2)
-  invisible(call_routine("noise_threads_", 2L))
+  invisible(call_routine("thread_count", 2L))
   two <- sample_grid("S", 9, tables, 1:2)
-  invisible(call_routine("noise_threads_", 1L))
+  invisible(call_routine("thread_count", 1L))
   check(identical(one, two), paste(kernel, "two threads"))
 }
-check(identical(call_routine("noise_threads_", threads_before), 1L), "threads restored")
-check(identical(call_routine("noise_simd_", kernel_before), kernel_before), "kernel restored")
+check(identical(call_routine("thread_count", threads_before), 1L), "threads restored")
+check(identical(call_routine("simd_kernel", kernel_before), kernel_before), "kernel restored")
 
 # Gradients: the value column is the field's, the derivatives NA where it
 # is, and grids give a list of arrays.
@@ -256,8 +261,8 @@ for (type in c("F", "S")) {
     coords <- c(list(c(odd, seq(-9, 9, length.out = 23))),
       rep(list(c(rev(odd), seq(3, -8, length.out = 23))), d - 1))
     for (octaves in c(list(NULL), octave_specs)) {
-      what <- paste(type, d, "gradient", octaves[[4]])
-      g <- sample_points(h, type, coords, octaves, "gradient", seed = 31)
+      what <- paste(type, d, "derivatives", octaves[[4]])
+      g <- sample_points(h, type, coords, octaves, "derivatives", seed = 31)
       check(identical(dim(g), c(33L, d + 1L)), paste(what, "shape"))
       check(identical(g[, 1], sample_points(h, type, coords, octaves, seed = 31)), what)
       check(identical(unname(is.na(g[, -1])), matrix(is.na(g[, 1]), 33, d)), paste(what, "NA"))
@@ -267,7 +272,7 @@ for (type in c("F", "S")) {
 }
 for (g in grid_cases) {
   d <- length(g$tables)
-  v <- sample_grid(g$type, 5, g$tables, g$axis_of, octave_specs[[2]], "gradient")
+  v <- sample_grid(g$type, 5, g$tables, g$axis_of, octave_specs[[2]], "derivatives")
   check(length(v) == d + 1 &&
     identical(v[[1]], sample_grid(g$type, 5, g$tables, g$axis_of, octave_specs[[2]])) &&
     all(vapply(v, function(a) identical(dim(a), dim(v[[1]])), TRUE)), "gradient grid")
@@ -286,7 +291,7 @@ for (type in c("F", "S")) {
         seed = 31)
       g <- lapply(if (d == 2) list(c(0, 0)) else 1:3, function(k) {
         at <- if (d == 2) coords else Map(`+`, coords, shifts[k, ])
-        sample_points(h, type, at, octaves, "gradient", seed = 31)
+        sample_points(h, type, at, octaves, "derivatives", seed = 31)
       })
       expected <- if (d == 2) cbind(g[[1]][, 3], -g[[1]][, 2]) else
         cbind(g[[3]][, 3] - g[[2]][, 4], g[[1]][, 4] - g[[3]][, 2], g[[2]][, 2] - g[[1]][, 3])
@@ -328,17 +333,18 @@ check(identical(dim(v), c(8L, 5L)) && all(is.finite(v)), "warp grid")
 # neighbours.
 layout <- list(dim = c(6L, 4L), frequency = 0.2, origin = c(1, 2))
 for (type in c("F", "S")) {
-  n <- call_routine("sample_grid_", NULL, record(type, 2L, 4, octave_specs[[3]]), layout,
-    "normals", list(factor = 2))
-  value <- call_routine("sample_grid_", NULL, record(type, 2L, 4, octave_specs[[3]]), layout,
-    "value", NULL)
+  n <- call_routine("sample_grid", NULL, record(type, 2L, 4, octave_specs[[3]]), layout,
+    "normals", list(factor = 2), NULL)
+  value <- call_routine("sample_grid", NULL, record(type, 2L, 4, octave_specs[[3]]), layout,
+    "value", NULL, NULL)
   check(identical(names(n), c("heightmap", "x", "y", "z", "slope", "aspect")) &&
     identical(n$heightmap, value) && identical(dim(n$x), c(6L, 8L)) &&
     identical(n$z[1, ], n$z[2, ]) && identical(n$z[, 8], n$z[, 7]) &&
     all(n$slope >= 0 & n$aspect >= 0 & n$aspect < 2 * pi), paste(type, "normals"))
 }
-fails_with(call_routine("sample_grid_", NULL, record("F", 3L, 1), list(dim = c(2L, 2L, 2L),
-  frequency = 1, origin = c(0, 0, 0)), "normals", list(factor = 1)), "Normals need a 2D grid")
+fails_with(call_routine("sample_grid", NULL, record("F", 3L, 1), list(dim = c(2L, 2L, 2L),
+  frequency = 1, origin = c(0, 0, 0)), "normals", list(factor = 1), NULL),
+  "Normals need a 2D grid")
 
 h <- open_space("F", 3L, 1)
 fails_with(sample_points(h, "F", list(1, 1, 1), output = "curl", params = list(shifts = 1:9),
@@ -354,17 +360,17 @@ fails_with(sample_points(h, "F", list(1, 1, 1, 1), output = "curl", seed = 1),
 invisible(call_routine("simplex_sample_close", h))
 
 h <- open_space("F", 2L, 1)
-fails_with(sample_points(h, "F", list(1, "2"), output = "gradient", seed = 1),
+fails_with(sample_points(h, "F", list(1, "2"), output = "derivatives", seed = 1),
   "coords must be a list of 2 to 4 double vectors")
-fails_with(sample_points(h, "F", list(1, 1), list(0L, 2, 0.5, "fbm"), "gradient", seed = 1),
+fails_with(sample_points(h, "F", list(1, 1), list(0L, 2, 0.5, "fbm"), "derivatives", seed = 1),
   "The field's `octaves` must be a whole number")
 fails_with(sample_points(h, "S", list(1, 1), seed = 1), "not those of the field described")
 invisible(call_routine("simplex_sample_close", h))
-fails_with(sample_points(h, "F", list(1, 1), output = "gradient", seed = 1), closed_msg)
+fails_with(sample_points(h, "F", list(1, 1), output = "derivatives", seed = 1), closed_msg)
 
 h <- open_space("S", 3L, 1)
 for (coords in list(1, list(1), list(1, 1L), list(1, 2, 3, 4, 5), list(1, "2"))) {
-  fails_with(call_routine("sample_points_", h, record("S", 3L, 1), coords, "value", NA_real_,
+  fails_with(call_routine("sample_points", h, record("S", 3L, 1), coords, "value", NULL,
     NULL), "coords must be a list of 2 to 4 double vectors")
 }
 fails_with(sample_points(h, "S", list(c(1, 2), c(1, 2, 3), 1), seed = 1),
@@ -387,49 +393,49 @@ grid_errors <- list(
   list(list(double(2^20), double(2^20), double(2^13)), 1:3, "Grid too large"),
   list(rep(list(as.double(seq_len(65536))), 4), 1:4, "Grid too large"))
 for (e in grid_errors) {
-  fails_with(call_routine("sample_grid_", NULL, record("F", length(e[[1]]), 1),
-    list(tables = e[[1]], axis_of = e[[2]]), "value", NULL), e[[3]])
+  fails_with(call_routine("sample_grid", NULL, record("F", length(e[[1]]), 1),
+    list(tables = e[[1]], axis_of = e[[2]]), "value", NULL, NULL), e[[3]])
 }
-fails_with(sample_grid("F", -1, list(1, 1), 1:2), "The field's `seed`")
+fails_with(sample_grid("F", -1, list(1, 1), 1:2), "The field's `field_seed`")
 fails_with(sample_grid("F", 1, list(1, 1, 1), 1:3, output = "spin"), "Unknown output")
-fails_with(call_routine("sample_grid_", NULL, record("F", 2L, 1), list(dim = c(2, 2),
-  frequency = 0.5, origin = c(0, 0)), "value", NULL), "A grid needs 1 to 4 integer sizes")
+fails_with(call_routine("sample_grid", NULL, record("F", 2L, 1), list(dim = c(2, 2),
+  frequency = 0.5, origin = c(0, 0)), "value", NULL, NULL), "A grid needs 1 to 4 integer sizes")
 
 # A grid's axes: the documented formula.
-axes <- call_routine("grid_axes_", list(dim = c(3L, 0L, 2L), frequency = 0.5,
+axes <- call_routine("grid_axes", list(dim = c(3L, 0L, 2L), frequency = 0.5,
   origin = c(0.3, -1, 7)))
 first <- floor(c(0.3, -1, 7) / 0.5 - (c(3, 0, 2) - 1) / 2 + 0.25)
 check(identical(axes[[1]], (first[1] + 0:2 + 0.25) * 0.5), "grid axis values")
 check(identical(axes[[2]], double(0)), "empty grid axis")
-fails_with(call_routine("grid_axes_", list(dim = c(2, 2), frequency = 0.5, origin = c(0, 0))),
+fails_with(call_routine("grid_axes", list(dim = c(2, 2), frequency = 0.5, origin = c(0, 0))),
   "A grid needs 1 to 4 integer sizes")
-fails_with(call_routine("grid_axes_", list(dim = c(2L, -1L), frequency = 0.5, origin = c(0, 0))),
+fails_with(call_routine("grid_axes", list(dim = c(2L, -1L), frequency = 0.5, origin = c(0, 0))),
   "A grid's sizes must be 0 or more")
 
 # A circle's points, and a seed's field seed as R's generator draws it.
-ring <- call_routine("circle_", 8L, 2)
+ring <- call_routine("circle", 8L, 2)
 check(identical(ring$x[c(1, 3, 5, 7)], c(2, 0, -2, 0)) && identical(ring$y[c(1, 3, 5, 7)], c(0, 2, 0, -2)),
   "circle at its quarter turns")
-check(identical(call_routine("circle_", 0L, 1), list(x = double(0), y = double(0))), "empty circle")
-for (n in list(-1L, NA_integer_)) fails_with(call_routine("circle_", n, 1), "n must be a whole number")
-fails_with(call_routine("circle_", 2.5, 1), "Expected single integer value")
+check(identical(call_routine("circle", 0L, 1), list(x = double(0), y = double(0))), "empty circle")
+for (n in list(-1L, NA_integer_)) fails_with(call_routine("circle", n, 1), "n must be a whole number")
+fails_with(call_routine("circle", 2.5, 1), "Expected single integer value")
 for (seed in c(0, -1, 2147483647)) {
   set.seed(seed, kind = "Mersenne-Twister", normal.kind = "Inversion", sample.kind = "Rejection")
   drawn <- trunc(runif(1) * 4294967296)
-  check(identical(call_routine("field_seed_", seed), drawn), paste("field seed of", seed))
+  check(identical(call_routine("field_seed", seed), drawn), paste("field seed of", seed))
 }
-fails_with(call_routine("field_seed_", NA_integer_), "supplied seed is not a valid integer")
-fails_with(call_routine("field_seed_", 2^31), "supplied seed is not a valid integer")
+fails_with(call_routine("field_seed", NA_integer_), "supplied seed is not a valid integer")
+fails_with(call_routine("field_seed", 2^31), "supplied seed is not a valid integer")
 
 fails_with(sample_grid("F", 1, list(1, 1, 1, 1, 1), 1:5), "The field's `dimensions`")
 for (n in list(-1L, NA_integer_, c(1L, 2L))) {
-  fails_with(call_routine("noise_threads_", n), "n must be NULL or a single whole number")
+  fails_with(call_routine("thread_count", n), "n must be NULL or a single whole number")
 }
 for (name in list(NA_character_, 1, c("avx2", "scalar"))) {
-  fails_with(call_routine("noise_simd_", name), "name must be NULL or one string")
+  fails_with(call_routine("simd_kernel", name), "name must be NULL or one string")
 }
-fails_with(call_routine("noise_simd_", "sse9"), "Unknown kernel: \"sse9\"")
-check(identical(call_routine("noise_simd_", NULL), kernel_before), "kernel kept after the errors")
+fails_with(call_routine("simd_kernel", "sse9"), "Unknown kernel: \"sse9\"")
+check(identical(call_routine("simd_kernel", NULL), kernel_before), "kernel kept after the errors")
 
 # Copies of a handle share its state; the finalizer of a closed handle, and
 # of a dropped open one, runs at the collection.

@@ -6,8 +6,8 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include <cpp11/function.hpp>
 #include <cpp11/protect.hpp>
 #include <cpp11/sexp.hpp>
 
@@ -50,15 +50,12 @@ void holding_interrupts(Code code) {
     R_interrupts_suspended = before;
 }
 
-// A cli progress bar over a call's n points, or R's NULL when the call is
-// small or R's settings want no bar (progress_config() in R decides).
-cpp11::sexp progress_bar(size_t n, size_t work) {
+// A cli progress bar over a call's n points with the settings `config`,
+// or R's NULL when the call is small or config is NULL (no bar wanted).
+cpp11::sexp progress_bar(size_t n, size_t work, SEXP config) {
     cpp11::sexp bar = R_NilValue;
-    if (work < progress_work) return bar;
-    holding_interrupts([&] {
-        cpp11::sexp config = cpp11::package("nimbrel2")["progress_config"]();
-        if (config != R_NilValue) bar = cpp11::safe[cli_progress_bar]((double)n, config);
-    });
+    if (work < progress_work || config == R_NilValue) return bar;
+    holding_interrupts([&] { bar = cpp11::safe[cli_progress_bar]((double)n, config); });
     return bar;
 }
 
@@ -98,7 +95,7 @@ void fill_range(const Task &task, size_t start, size_t count, double *const *out
         case Output::warp:
             nimbrel_field_warp(f, task.warp, start, count, to[0], reach, far);
             break;
-        case Output::gradient:
+        case Output::derivatives:
             nimbrel_field_fill(f, start, count, to[0], to + 1, reach, far);
             break;
         default:
@@ -108,10 +105,22 @@ void fill_range(const Task &task, size_t start, size_t count, double *const *out
 
 }  // namespace
 
+NimbrelField field_of(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads, int dims,
+                      double missing) {
+    NimbrelField f;
+    std::memset(&f, 0, sizeof f);
+    f.fn = fn;
+    f.env = env;
+    f.grads = grads;
+    f.dims = dims;
+    f.missing = missing;
+    return f;
+}
+
 int arrays(const Task &task) {
     int dims = task.fields->dims;
     switch (task.what) {
-        case Output::gradient:
+        case Output::derivatives:
             return dims + 1;
         case Output::curl:
             return dims;
@@ -123,7 +132,7 @@ int arrays(const Task &task) {
 }
 
 void fill_field(const Task &task, size_t n, double *const *out, double reach,
-                std::vector<size_t> *far) {
+                std::vector<size_t> *far, SEXP progress) {
     size_t work = evaluations(task);
     size_t chunk = std::max<size_t>(256, chunk_work / work);
     size_t chunks = (n + chunk - 1) / chunk;
@@ -134,7 +143,7 @@ void fill_field(const Task &task, size_t n, double *const *out, double reach,
     size_t slots = work;
     std::vector<size_t> counts(far ? (size_t)pool * slots : 0, 0);
     // The bar is drawn by R, so only here, on the main thread, between waves.
-    cpp11::sexp bar = progress_bar(n, n * work);
+    cpp11::sexp bar = progress_bar(n, n * work, progress);
     try {
         for (size_t first = 0; first < chunks; first += wave) {
             size_t last = std::min(chunks, first + wave);

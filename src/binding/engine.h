@@ -6,17 +6,19 @@
 #include <cstddef>
 #include <vector>
 
+#include <cpp11/R.hpp>
+
 #include "../noise/nimbrel_field.h"
 
 namespace nimbrel2 {
 
 // What a fill gives at each point, into the arrays of `out`: the value
 // (one array); the value and its derivative along each coordinate (dims
-// + 1 arrays); the curl (dims arrays), for which `fields` points to one
+// + 1 arrays, Output::derivatives); the curl (dims arrays), for which `fields` points to one
 // field in 2D and three in 3D (see nimbrel_field_curl); the warped value
 // (one array, see nimbrel_field_warp); or a 2D grid's surface (six arrays,
 // see nimbrel_field_normals, whose arrays are whole: not offset by chunk).
-enum class Output { value, gradient, curl, warp, normals };
+enum class Output { value, derivatives, curl, warp, normals };
 
 struct Task {
     Output what;
@@ -28,18 +30,24 @@ struct Task {
 // The number of arrays a task fills.
 int arrays(const Task &task);
 
+// A field of the evaluator fn over the tables env and grads, with no
+// points yet, the plain noise, and `missing` where a coordinate is not
+// finite.
+NimbrelField field_of(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads, int dims,
+                      double missing);
+
 // Evaluates points 0 .. n - 1 of the task into out.  The points go in
 // chunks to threads(); between waves of chunks the main thread checks for
 // a user interrupt, which unwinds out of here as an R condition (out is
 // then left part filled, and the caller's result is dropped), and updates
-// a cli progress bar when the call is long and R's settings want one
-// (progress_config() in R).  A call with few points runs on the calling
-// thread alone.  When far is not NULL it gets, per octave (one entry for
-// the plain noise) and per field, the number of points the noise could not
-// evaluate (see nimbrel_field_fill, nimbrel_field_curl and
-// nimbrel_field_warp).
+// a cli progress bar when the call is long and `progress` is not R's NULL
+// but the bar's settings for cli (R decides, in progress_config()).  A
+// call with few points runs on the calling thread alone.  When far is not
+// NULL it gets, per octave (one entry for the plain noise) and per field,
+// the number of points the noise could not evaluate (see
+// nimbrel_field_fill, nimbrel_field_curl and nimbrel_field_warp).
 void fill_field(const Task &task, size_t n, double *const *out, double reach,
-                std::vector<size_t> *far);
+                std::vector<size_t> *far, SEXP progress);
 
 }  // namespace nimbrel2
 

@@ -6,6 +6,7 @@
 #include <cpp11/protect.hpp>
 
 #include "convert.h"
+#include "routines.h"
 
 namespace nimbrel2 {
 
@@ -40,10 +41,10 @@ double whole_of(SEXP list, const char *name, double low, double high) {
     return v;
 }
 
-Variant variant_of(const char *type) {
-    if (std::strcmp(type, "fast") == 0) return Variant::fast;
-    if (std::strcmp(type, "smooth") == 0) return Variant::smooth;
-    cpp11::stop("Unknown noise variant \"%s\": \"fast\" or \"smooth\" is needed", type);
+Variant variant_of(const char *name) {
+    if (std::strcmp(name, "fast") == 0) return Variant::fast;
+    if (std::strcmp(name, "smooth") == 0) return Variant::smooth;
+    cpp11::stop("Unknown noise variant \"%s\": \"fast\" or \"smooth\" is needed", name);
 }
 
 NimbrelShape shape_of(const char *fractal) {
@@ -60,9 +61,9 @@ FieldRecord read_field(SEXP record) {
         cpp11::stop("A field must be described by a named list");
     }
     FieldRecord f;
-    f.variant = variant_of(string_of(record, "type"));
+    f.variant = variant_of(string_of(record, "variant"));
     f.dimensions = (int)whole_of(record, "dimensions", 2, 4);
-    f.seed = (int64_t)whole_of(record, "seed", 0, 4294967295.0);
+    f.field_seed = (int64_t)whole_of(record, "field_seed", 0, 4294967295.0);
     SEXP continuous = list_entry(record, "continuous");
     if (!is_scalar(continuous, LGLSXP) || LOGICAL(continuous)[0] == NA_LOGICAL) {
         cpp11::stop("The field's `continuous` must be TRUE or FALSE");
@@ -78,9 +79,12 @@ FieldRecord read_field(SEXP record) {
     return f;
 }
 
-NimbrelBatchFn evaluator(const FieldRecord &field, int dims) {
-    bool continuous = field.continuous;
-    if (field.variant == Variant::fast) {
+char letter_of(Variant v) { return v == Variant::smooth ? 'S' : 'F'; }
+
+Variant variant_of_letter(char letter) { return letter == 'S' ? Variant::smooth : Variant::fast; }
+
+NimbrelBatchFn standard_evaluator(Variant variant, bool continuous, int dims) {
+    if (variant == Variant::fast) {
         return dims == 2 ? NIMBREL_FAST2 : dims == 3 ? NIMBREL_FAST3 : NIMBREL_FAST4;
     }
     switch (dims) {
@@ -91,6 +95,30 @@ NimbrelBatchFn evaluator(const FieldRecord &field, int dims) {
         default:
             return continuous ? NIMBREL_SMOOTH4_CONTINUOUS : NIMBREL_SMOOTH4;
     }
+}
+
+NimbrelBatchFn evaluator(const FieldRecord &field, int dims) {
+    return standard_evaluator(field.variant, field.continuous, dims);
+}
+
+// Every coordinate's lattice cell must fit a 32-bit integer (in smooth 4D
+// noise, 2^29), and mapping a point onto the lattice can enlarge a
+// coordinate by up to sqrt(3) in 2D, 5/3 in 3D, 1.28 in fast 4D and
+// sqrt(5) in smooth 4D: the limits are those bounds, rounded down.
+double reach_limit_of(Variant v, int dims) {
+    if (dims < 4) return 1.2e9;
+    return v == Variant::smooth ? 2.4e8 : 1.6e9;
+}
+
+SEXP reach_limit(SEXP variant, SEXP dimensions) {
+    if (TYPEOF(variant) != STRSXP || Rf_xlength(variant) != 1 ||
+        STRING_ELT(variant, 0) == NA_STRING) {
+        cpp11::stop("variant must be one string");
+    }
+    int dims = as_int(dimensions);
+    if (dims < 2 || dims > 4) cpp11::stop("dimensions must be 2, 3 or 4");
+    double limit = reach_limit_of(variant_of(CHAR(STRING_ELT(variant, 0))), dims);
+    return cpp11::safe[Rf_ScalarReal](limit);
 }
 
 }  // namespace nimbrel2

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include <cpp11/doubles.hpp>
+#include <cpp11/list.hpp>
 #include <cpp11/protect.hpp>
 
 #include "convert.h"
+#include "routines.h"
 
 namespace nimbrel2 {
 
@@ -71,8 +74,12 @@ void read_tables(GridLayout &g, SEXP tables, SEXP axis_of) {
 
 }  // namespace
 
+double first_index(int n, double frequency, double origin) {
+    return std::floor((origin / frequency - (double)(n - 1) / 2.0) + 0.25);
+}
+
 std::vector<double> regular_axis(int n, double frequency, double origin) {
-    double first = std::floor((origin / frequency - (double)(n - 1) / 2.0) + 0.25);
+    double first = first_index(n, frequency, origin);
     std::vector<double> at((size_t)std::max(n, 0));
     for (int k = 0; k < n; k++) at[k] = ((first + (double)k) + 0.25) * frequency;
     return at;
@@ -101,6 +108,42 @@ GridLayout read_layout(SEXP layout) {
                      list_entry(layout, "origin"));
     }
     return g;
+}
+
+SEXP grid_axes(SEXP layout) {
+    GridLayout g = read_layout(layout);
+    cpp11::writable::list result(g.axes);
+    for (int a = 0; a < g.axes; a++) {
+        for (int d = 0; d < g.dims; d++) {
+            if (g.axis_of[d] != a) continue;
+            SEXP axis = cpp11::safe[Rf_allocVector](REALSXP, (R_xlen_t)g.size[a]);
+            result[a] = axis;
+            if (g.size[a] > 0) std::memcpy(REAL(axis), g.table[d], g.size[a] * sizeof(double));
+            break;
+        }
+    }
+    return result;
+}
+
+SEXP grid_extent(SEXP layout) {
+    GridLayout g = read_layout(layout);
+    SEXP dim = list_entry(layout, "dim");
+    if (dim == R_NilValue) cpp11::stop("The extent is that of a regular grid");
+    double frequency = REAL(list_entry(layout, "frequency"))[0];
+    cpp11::writable::doubles first(g.axes);
+    double reach = 0.0;
+    bool empty = false;
+    for (int a = 0; a < g.axes; a++) {
+        int n = INTEGER(dim)[a];
+        first[a] = first_index(n, frequency, REAL(list_entry(layout, "origin"))[a]);
+        empty = empty || n == 0;
+        // The coordinates of an axis grow with k, so its first and last
+        // are the largest in magnitude.
+        if (n > 0) reach = std::fmax(reach, std::fmax(std::fabs(g.table[a][0]), std::fabs(g.table[a][n - 1])));
+    }
+    cpp11::writable::list result({first, cpp11::as_sexp(empty ? 0.0 : reach)});
+    result.names() = {"first", "reach"};
+    return result;
 }
 
 }  // namespace nimbrel2

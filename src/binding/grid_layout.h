@@ -38,8 +38,16 @@ struct GridLayout {
 // must outlive the layout.
 GridLayout read_layout(SEXP layout);
 
-// The coordinates along one axis of a regular grid.
+// The lattice index j of the first element of an axis of a regular grid,
+// and the coordinates along the axis.
+double first_index(int n, double frequency, double origin);
 std::vector<double> regular_axis(int n, double frequency, double origin);
+
+// The routines grid_axes(layout), the coordinates a grid samples along
+// each axis as a list of double vectors, and grid_extent(layout), for a
+// regular grid list(first = j of each axis, reach = the largest coordinate
+// magnitude of its points, 0 for an empty grid), are declared in
+// routines.h.
 
 }  // namespace nimbrel2
 

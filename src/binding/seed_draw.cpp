@@ -1,4 +1,10 @@
-#include "seed_draw.h"
+// The routine field_seed(seed): the field seed for a seed given in R,
+// trunc(runif(1) * 4294967296) after set.seed(seed, kind =
+// "Mersenne-Twister", normal.kind = "Inversion", sample.kind =
+// "Rejection"), a whole number from 0 to 2^32 - 1, reproduced from R's
+// seeding and generator: the session's generator is neither read nor
+// written.  seed is any int but NA_integer_, which fails as set.seed()
+// does.
 
 #include <cmath>
 #include <cstdint>
@@ -6,6 +12,9 @@
 #include <cpp11/protect.hpp>
 
 #include <R_ext/Arith.h>
+
+#include "convert.h"
+#include "routines.h"
 
 namespace nimbrel2 {
 
@@ -46,14 +55,15 @@ uint32_t first_output(int seed) {
 
 }  // namespace
 
-double field_seed_(int seed) {
+SEXP field_seed(SEXP seed_of) {
+    int seed = as_int(seed_of);
     if (seed == NA_INTEGER) cpp11::stop("supplied seed is not a valid integer");
     // unif_rand(): the output over 2^32, kept off 0 as R keeps it (and
     // off 1, which an output below 2^32 never reaches).
     double u = (double)first_output(seed) * 2.3283064365386963e-10;
     if (u <= 0.0) u = 0.5 * 2.328306437080797e-10;  // half of 1 / (2^32 - 1)
-    // runif(1) is that draw; scaled to 32 bits as draw_field_seed() scales it.
-    return std::trunc(u * 4294967296.0);
+    // runif(1) is that draw, scaled to 32 bits as a space's own draw is.
+    return cpp11::safe[Rf_ScalarReal](std::trunc(u * 4294967296.0));
 }
 
 }  // namespace nimbrel2

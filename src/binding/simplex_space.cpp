@@ -7,6 +7,8 @@
 #include <cpp11/protect.hpp>
 #include <R_ext/Random.h>
 
+namespace nimbrel2 {
+
 namespace {
 
 std::unordered_set<const void *> &live_spaces() {
@@ -76,3 +78,5 @@ bool SimplexSpace::is_live(const void *addr) {
 }
 
 std::size_t SimplexSpace::live_count() { return live_spaces().size(); }
+
+}  // namespace nimbrel2

@@ -7,6 +7,8 @@
 
 #include "../noise/nimbrel.h"
 
+namespace nimbrel2 {
+
 class SimplexSpace {
    public:
     // Validates the dimension count (2 to 4), takes one uniform draw from
@@ -40,5 +42,7 @@ class SimplexSpace {
     NimbrelEnv *env;
     NimbrelGradients *gradients;
 };
+
+}  // namespace nimbrel2
 
 #endif

@@ -7,12 +7,13 @@ test_that("every kernel gives the evaluators' values of the fixture", {
   for (kernel in c("scalar", "avx2", "avx512")) {
     with_engine(kernel, 1, for (g in seq_len(nrow(groups))) {
       group <- groups[g, ]
-      record <- list(type = if (group$type == "S") "smooth" else "fast", dimensions = group$dims,
-        seed = fixture$space_seed[1], continuous = group$continuous == 1)
-      h <- call_routine("space_open_", record)
+      record <- list(variant = if (group$type == "S") "smooth" else "fast",
+        dimensions = group$dims, field_seed = fixture$space_seed[1],
+        continuous = group$continuous == 1)
+      h <- call_routine("space_open", record)
       rows <- merge(fixture, group)
       coords <- lapply(c("x", "y", "z", "w")[seq_len(group$dims)], function(a) as.numeric(rows[[a]]))
-      expect_identical(call_routine("sample_points_", h, record, coords, "value", NA_real_, NULL),
+      expect_identical(call_routine("sample_points", h, record, coords, "value", NULL, NULL),
         as.numeric(rows$value), info = paste(kernel, deparse(record)))
       call_routine("simplex_sample_close", h)
     })

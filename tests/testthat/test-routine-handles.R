@@ -81,7 +81,7 @@ test_that("set.seed repeats a routine's space or grid, and consecutive ones diff
 })
 
 test_that("closing clears the handle for every copy; a second close fails", {
-  count <- routine("simplex_space_count_")
+  count <- routine("space_count")
   gc()
   start <- .Call(count)
   h <- call_routine("simplex_space_", "S", 4L)
@@ -139,10 +139,10 @@ test_that("a space opened from a record holds the field of a space whose draw ga
       seed <- trunc(runif(1) * 4294967296)
       set.seed(d)
       drawn <- call_routine("simplex_space_", type, d)
-      record <- list(type = if (type == "S") "smooth" else "fast", dimensions = d, seed = seed,
-        continuous = FALSE)
+      record <- list(variant = if (type == "S") "smooth" else "fast", dimensions = d,
+        field_seed = seed, continuous = FALSE)
       opened <- NULL
-      expect_equal(draws_taken(opened <- call_routine("space_open_", record)), 0)
+      expect_equal(draws_taken(opened <- call_routine("space_open", record)), 0)
       expect_identical(sample_routine(opened, pts[seq_len(d)]), sample_routine(drawn, pts[seq_len(d)]))
       call_routine("simplex_sample_close", drawn)
       call_routine("simplex_sample_close", opened)
@@ -150,7 +150,7 @@ test_that("a space opened from a record holds the field of a space whose draw ga
   }
   # Integer seeds and the ends of the range are accepted.
   for (seed in list(0, 7L, 4294967295)) {
-    h <- call_routine("space_open_", list(type = "smooth", dimensions = 2L, seed = seed,
+    h <- call_routine("space_open", list(variant = "smooth", dimensions = 2L, field_seed = seed,
       continuous = TRUE))
     expect_type(h, "externalptr")
     call_routine("simplex_sample_close", h)
@@ -158,27 +158,27 @@ test_that("a space opened from a record holds the field of a space whose draw ga
 })
 
 test_that("the routines that take a field record refuse bad ones and build nothing", {
-  count <- routine("simplex_space_count_")
+  count <- routine("space_count")
   start <- .Call(count)
-  good <- list(type = "fast", dimensions = 2L, seed = 1, continuous = FALSE)
-  h <- call_routine("space_open_", good)
+  good <- list(variant = "fast", dimensions = 2L, field_seed = 1, continuous = FALSE)
+  h <- call_routine("space_open", good)
   on.exit(call_routine("simplex_sample_close", h))
   layout <- list(dim = c(2L, 2L), frequency = 0.5, origin = c(0, 0))
   with_record <- list(
-    function(r) call_routine("space_open_", r),
-    function(r) call_routine("sample_points_", h, r, list(1, 2), "value", NA_real_, NULL),
-    function(r) call_routine("sample_grid_", NULL, r, layout, "value", NULL)
+    function(r) call_routine("space_open", r),
+    function(r) call_routine("sample_points", h, r, list(1, 2), "value", NULL, NULL),
+    function(r) call_routine("sample_grid", NULL, r, layout, "value", NULL, NULL)
   )
   # An unknown variant is an error, never the fast variant.
   bad <- list(
-    list(type = "F", "Unknown noise variant \"F\""),
-    list(type = "medium", "Unknown noise variant \"medium\""),
-    list(type = NA_character_, "The field's `type` must be one string"),
-    list(seed = -1, "The field's `seed` must be a whole number from 0 to 4294967295"),
-    list(seed = 4294967296, "The field's `seed` must be a whole number"),
-    list(seed = 0.5, "The field's `seed` must be a whole number"),
-    list(seed = NaN, "The field's `seed` must be finite"),
-    list(seed = "1", "The field's `seed` must be one number"),
+    list(variant = "F", "Unknown noise variant \"F\""),
+    list(variant = "medium", "Unknown noise variant \"medium\""),
+    list(variant = NA_character_, "The field's `variant` must be one string"),
+    list(field_seed = -1, "The field's `field_seed` must be a whole number from 0 to 4294967295"),
+    list(field_seed = 4294967296, "The field's `field_seed` must be a whole number"),
+    list(field_seed = 0.5, "The field's `field_seed` must be a whole number"),
+    list(field_seed = NaN, "The field's `field_seed` must be finite"),
+    list(field_seed = "1", "The field's `field_seed` must be one number"),
     list(dimensions = 5L, "The field's `dimensions` must be a whole number from 2 to 4"),
     list(continuous = NA, "The field's `continuous` must be TRUE or FALSE"),
     list(continuous = 1, "The field's `continuous` must be TRUE or FALSE"),
@@ -193,7 +193,7 @@ test_that("the routines that take a field record refuse bad ones and build nothi
   }
   for (f in with_record) expect_error(f(list("fast", 2L, 1, FALSE)), "named list", fixed = TRUE)
   # A handle must hold the record's tables.
-  expect_error(call_routine("sample_points_", h, utils::modifyList(good, list(type = "smooth")),
-    list(1, 2), "value", NA_real_, NULL), "not those of the field", fixed = TRUE)
+  expect_error(call_routine("sample_points", h, utils::modifyList(good, list(variant = "smooth")),
+    list(1, 2), "value", NULL, NULL), "not those of the field", fixed = TRUE)
   expect_identical(.Call(count), start + 1L)
 })

@@ -88,3 +88,25 @@ test_that("points beyond the range the noise evaluates warn, and only they", {
     "1 point beyond the range", fixed = TRUE)
   close(s)
 })
+
+test_that("the reach warning names the call and what gave 0", {
+  s <- noise_space("smooth", 3, seed = 1)
+  on.exit(close(s))
+  cases <- list(
+    list(quote(fractal_sample(s, 1, 1, 1, octaves = 100)), "gave 0 in octaves 32 to 100.",
+      "lacunarity"),
+    list(quote(warp_sample(s, 1, 1, 1, warp_frequency = 1e300)),
+      "gave 0 in the displacement along x, y and z, which left it where it was.", "warp_frequency"),
+    list(quote(curl_sample(s, c(1, 1e10, 2e10), 1, 1)), "2 points beyond the range", "nearer to 0"),
+    list(quote(gradient_sample(s, 1, 1e10, 1, octaves = 3)), "gave 0 in octaves 1 to 3.",
+      "nearer to 0")
+  )
+  for (case in cases) {
+    w <- expect_warning(eval(case[[1]]), class = "nimbrel2_reach_warning")
+    expect_identical(conditionCall(w)[[1]], case[[1]][[1]])
+    expect_match(conditionMessage(w), case[[2]], fixed = TRUE)
+    expect_match(conditionMessage(w), case[[3]], fixed = TRUE)
+  }
+  # An octave in range is not counted, however far later ones go.
+  expect_no_warning(fractal_sample(s, 1, 1, 1, octaves = 31))
+})

@@ -1,26 +1,26 @@
 # Points k = 0, ..., n - 1 of the circle of length n * frequency that
 # noise_tileable() wraps an axis of size n round, from the package's own
 # sine and cosine.
-circle <- function(n, frequency) unname(call_routine("circle_", n, n * frequency / (2 * pi)))
+circle <- function(n, frequency) unname(call_routine("circle", n, n * frequency / (2 * pi)))
 
 test_that("the circle's points are its cosines and sines, exact at the quarter turns", {
   for (n in c(1, 2, 3, 4, 7, 12, 100, 1000, 4096)) {
-    ring <- call_routine("circle_", n, 1)
+    ring <- call_routine("circle", n, 1)
     # R's cospi() and sinpi() round the turn and their own result, so they
     # are a few units in the last place from the true values.
     turn <- 2 * (seq_len(n) - 1) / n
     expect_lt(max(abs(ring$x - cospi(turn)), abs(ring$y - sinpi(turn))), 8 * .Machine$double.eps)
     # Each point is the radius times the unit circle's, rounded once.
-    expect_identical(call_routine("circle_", n, 2.7), list(x = 2.7 * ring$x, y = 2.7 * ring$y))
+    expect_identical(call_routine("circle", n, 2.7), list(x = 2.7 * ring$x, y = 2.7 * ring$y))
   }
   # 0, 1/4, 1/2 and 3/4 of a turn, the zeros +0.
-  ring <- call_routine("circle_", 12, 1)
+  ring <- call_routine("circle", 12, 1)
   quarters <- c(1, 4, 7, 10)
   expect_identical(ring$x[quarters], c(1, 0, -1, 0))
   expect_identical(ring$y[quarters], c(0, 1, 0, -1))
   expect_identical(1 / c(ring$x[c(4, 10)], ring$y[c(1, 7)]), rep(Inf, 4))
-  expect_identical(call_routine("circle_", 0, 1), list(x = double(0), y = double(0)))
-  expect_error(call_routine("circle_", -1, 1), "n must be a whole number, 0 or more", fixed = TRUE)
+  expect_identical(call_routine("circle", 0, 1), list(x = double(0), y = double(0)))
+  expect_error(call_routine("circle", -1, 1), "n must be a whole number, 0 or more", fixed = TRUE)
 })
 
 # The mean size of the steps between neighbours along the first dimension
@@ -72,7 +72,7 @@ test_that("loop frames are the fractal sum at their points, and the last leads i
     loop <- noise_loop(dim, frames, case$radius, frequency = 0.3, type = case$type, seed = 4,
       octaves = case$octaves, origin = 2)
     expect_identical(dim(loop), as.integer(c(dim, frames)), info = k)
-    ring <- call_routine("circle_", frames, case$radius)
+    ring <- call_routine("circle", frames, case$radius)
     frame <- rep(seq_len(frames), each = prod(dim))
     grid <- as.matrix(expand.grid(grid_coordinates(dim, 0.3, 2)))
     points <- unname(cbind(grid[rep(seq_len(nrow(grid)), frames), , drop = FALSE],

@@ -70,9 +70,9 @@ test_that("a seed's field seed is R's own draw after set.seed(), bit for bit", {
   top <- .Machine$integer.max
   seeds <- c(0, 1, -1, 2, -2, top, -top, top - 1, -top + 1, 2026, round(runif(5000, -top, top)))
   expected <- vapply(seeds, r_draw, double(1))
-  expect_identical(vapply(seeds, function(s) call_routine("field_seed_", s), double(1)), expected)
+  expect_identical(vapply(seeds, function(s) call_routine("field_seed", s), double(1)), expected)
   # An integer seed is the same seed, and the spaces and grids draw the same.
-  expect_identical(call_routine("field_seed_", -7L), r_draw(-7))
+  expect_identical(call_routine("field_seed", -7L), r_draw(-7))
   s <- noise_space(seed = -7L)
   expect_identical(summary(s)$field_seed, r_draw(-7))
   close(s)

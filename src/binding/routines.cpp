@@ -1,20 +1,18 @@
-// The .Call wrappers, in the form the cpp11 code generator writes them.
+// The .Call wrappers of every routine (see routines.h).
 //
-// Each wrapper converts its arguments from the last to the first, into
-// locals, so that with several bad arguments the error names the last one
-// whatever order a compiler evaluates call arguments in.
+// The eleven of the noise-space interface are in the form the cpp11 code
+// generator writes: each converts its arguments from the last to the
+// first, into locals, so that with several bad arguments the error names
+// the last one whatever order a compiler evaluates call arguments in.
 #include <string>
 
 #include <cpp11/declarations.hpp>
 
-#include "circle.h"
 #include "convert.h"
-#include "fields.h"
 #include "grids.h"
 #include "handles.h"
+#include "routines.h"
 #include "sampling.h"
-#include "seed_draw.h"
-#include "wrappers.h"
 
 using cpp11::as_cpp;
 using cpp11::as_sexp;
@@ -127,64 +125,11 @@ extern "C" SEXP _nimbrel2_simplex_space_(SEXP type, SEXP dimensions) {
     END_CPP11
 }
 
-extern "C" SEXP _nimbrel2_simplex_space_count_() {
-    BEGIN_CPP11
-    return as_sexp(nimbrel2::simplex_space_count_());
-    END_CPP11
-}
-
-extern "C" SEXP _nimbrel2_space_open_(SEXP record) {
-    BEGIN_CPP11
-    return nimbrel2::space_open(record);
-    END_CPP11
-}
-
-extern "C" SEXP _nimbrel2_sample_points_(SEXP ptr, SEXP record, SEXP coords, SEXP output,
-                                         SEXP reach, SEXP params) {
-    BEGIN_CPP11
-    double reach_ = as_cpp<double>(reach);
-    std::string output_ = as_cpp<std::string>(output);
-    return as_sexp(nimbrel2::sample_points(ptr, record, coords, output_, reach_, params));
-    END_CPP11
-}
-
-extern "C" SEXP _nimbrel2_sample_grid_(SEXP ptr, SEXP record, SEXP layout, SEXP output,
-                                       SEXP params) {
-    BEGIN_CPP11
-    std::string output_ = as_cpp<std::string>(output);
-    return as_sexp(nimbrel2::sample_grid(ptr, record, layout, output_, params));
-    END_CPP11
-}
-
-extern "C" SEXP _nimbrel2_noise_threads_(SEXP n) {
-    BEGIN_CPP11
-    return as_sexp(nimbrel2::noise_threads_(n));
-    END_CPP11
-}
-
-extern "C" SEXP _nimbrel2_noise_simd_(SEXP name) {
-    BEGIN_CPP11
-    return as_sexp(nimbrel2::noise_simd_(name));
-    END_CPP11
-}
-
-extern "C" SEXP _nimbrel2_grid_axes_(SEXP layout) {
-    BEGIN_CPP11
-    return as_sexp(nimbrel2::grid_axes(layout));
-    END_CPP11
-}
-
-extern "C" SEXP _nimbrel2_circle_(SEXP n, SEXP radius) {
-    BEGIN_CPP11
-    double radius_ = as_cpp<double>(radius);
-    int n_ = as_int(n);
-    return as_sexp(nimbrel2::circle_(n_, radius_));
-    END_CPP11
-}
-
-extern "C" SEXP _nimbrel2_field_seed_(SEXP seed) {
-    BEGIN_CPP11
-    int seed_ = as_int(seed);
-    return as_sexp(nimbrel2::field_seed_(seed_));
-    END_CPP11
-}
+// The rest, one wrapper each, as routines.h lists them.
+#define NIMBREL2_WRAPPER(name, n)                               \
+    extern "C" SEXP _nimbrel2_##name(NIMBREL2_PARAMS_##n) {     \
+        BEGIN_CPP11                                             \
+        return nimbrel2::name(NIMBREL2_ARGS_##n);               \
+        END_CPP11                                               \
+    }
+NIMBREL2_ROUTINES(NIMBREL2_WRAPPER)

@@ -1,43 +1,78 @@
-#include "fields.h"
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
+// The routines behind the R functions' evaluation (R/evaluate.R): a
+// field's noise at points or on a grid, plain or as a fractal sum, with
+// its derivatives, curl, warping or surface normals, through the engine.
+//
+// sample_points(handle, record, coords, output, params, progress)
+//   The field `record` describes (field_record.h), of the space whose
+//   handle is `handle`, at points given as a list of one double vector per
+//   coordinate, each of the common length n or of length 1 (recycled).
+//   `output` is
+//     "value"        a vector of n values;
+//     "derivatives"  a matrix of n rows and columns value, dx, dy (dz,
+//                    dw): the value and its derivatives by each coordinate;
+//     "curl"         a matrix with columns x, y (z): the curl, with
+//                    `params` list(shifts = a 3 x 3 double matrix) in 3D,
+//                    the potentials' shifts by row;
+//     "warp"         a vector of the warped values, with `params`
+//                    list(amount, frequency, offsets = a 4 x 4 double
+//                    matrix, row k the shifts of axis k's displacement).
+//   NA where a coordinate (of a point or where it is warped to) is NA, NaN
+//   or infinite.  Finite points beyond the reach limit of the field's
+//   noise (reach_limit_of()) give 0 where they could not be evaluated;
+//   when any did, the result carries the attribute "far", a double vector
+//   of counts of such points per evaluation: per octave (one entry for
+//   the plain noise); for a 3D curl, the octaves of each potential in
+//   turn; for warping, the displacement along each axis and then the
+//   octaves of the value.  `progress` is R's NULL, or the settings of a
+//   cli progress bar for long calls.
+//
+// sample_grid(handle, record, layout, output, params, progress)
+//   The same on a grid (grid_layout.h), of the space whose handle is
+//   `handle`, or, when it is NULL, of the record's field, whose seeded
+//   tables are built for this call alone.  "value" and "warp" give an
+//   array with the grid's sizes as its "dim" and no other attribute;
+//   "derivatives" and "curl" a list of such arrays, one per column above;
+//   "normals", for a 2D grid, the list heightmap, x, y, z, slope, aspect
+//   of nimbrel_field_normals, with `params` list(factor = frequency /
+//   zscale), and the normals' borders repeating their neighbours.  The
+//   caller checks the grid's reach beforehand.
+//
+// Both are declared in routines.h.
+#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include <cpp11/doubles.hpp>
 #include <cpp11/integers.hpp>
 #include <cpp11/list.hpp>
-#include <cpp11/strings.hpp>
 #include <cpp11/protect.hpp>
+#include <cpp11/strings.hpp>
 
 #include "convert.h"
 #include "engine.h"
 #include "field_record.h"
 #include "grid_layout.h"
 #include "handles.h"
-#include "threads.h"
+#include "results.h"
+#include "routines.h"
+#include "tables.h"
 
 namespace nimbrel2 {
 
 namespace {
 
-Output output_of(const std::string &name, bool grid) {
-    if (name == "value") return Output::value;
-    if (name == "gradient") return Output::gradient;
-    if (name == "curl") return Output::curl;
-    if (name == "warp") return Output::warp;
-    if (name == "normals" && grid) return Output::normals;
-    cpp11::stop("Unknown output \"%s\"", name.c_str());
+Output output_of(SEXP name, bool grid) {
+    std::string s = cpp11::as_cpp<std::string>(name);
+    if (s == "value") return Output::value;
+    if (s == "derivatives") return Output::derivatives;
+    if (s == "curl") return Output::curl;
+    if (s == "warp") return Output::warp;
+    if (s == "normals" && grid) return Output::normals;
+    cpp11::stop("Unknown output \"%s\"", s.c_str());
 }
-
-char letter_of(Variant v) { return v == Variant::smooth ? 'S' : 'F'; }
 
 // The open space behind a handle, which must hold the record's tables.
 SimplexSpace *space_of(SEXP ptr, const FieldRecord &r) {
@@ -61,74 +96,12 @@ int coordinate_count(SEXP list) {
     return (int)k;
 }
 
-// A result of n doubles.  A large one is marked for huge pages where the
-// system offers them on request: the threads filling it then fault in a
-// few large pages instead of thousands of small ones, which they would
-// take turns for.
-SEXP new_result(R_xlen_t n) {
-    SEXP result = cpp11::safe[Rf_allocVector](REALSXP, n);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const uintptr_t huge = (uintptr_t)1 << 21;
-    if ((uintptr_t)n * sizeof(double) >= 4 * huge) {
-        uintptr_t first = ((uintptr_t)REAL(result) + huge - 1) & ~(huge - 1);
-        uintptr_t last = ((uintptr_t)(REAL(result) + n)) & ~(huge - 1);
-        if (last > first) madvise((void *)first, last - first, MADV_HUGEPAGE);
-    }
-#endif
-    return result;
-}
-
-// The tables of each variant that depend on no seed, built once per
-// session for the grids of fields of their own, which only read them.
-// Only the main thread builds them; an R object that R finalizes at exit
-// frees them.
-struct SharedEnvs {
-    NimbrelEnv *env[2];  // fast, smooth
-};
-
-void free_shared(SEXP ptr) {
-    SharedEnvs *shared = (SharedEnvs *)R_ExternalPtrAddr(ptr);
-    if (!shared) return;
-    R_ClearExternalPtr(ptr);
-    freeNimbrel(shared->env[0]);
-    freeNimbrelS(shared->env[1]);
-    delete shared;
-}
-
-NimbrelEnv *shared_env(Variant v) {
-    static SharedEnvs *shared = nullptr;
-    if (!shared) {
-        std::unique_ptr<SharedEnvs> made(new SharedEnvs{{nullptr, nullptr}});
-        SEXP ptr = cpp11::safe[R_MakeExternalPtr](made.get(), R_NilValue, R_NilValue);
-        cpp11::safe[R_PreserveObject](ptr);
-        cpp11::safe[R_RegisterCFinalizerEx](ptr, free_shared, TRUE);
-        shared = made.release();
-    }
-    int k = v == Variant::smooth;
-    if (!shared->env[k]) shared->env[k] = k ? initNimbrelS() : initNimbrel();
-    if (!shared->env[k]) cpp11::stop("Cannot allocate the tables of a noise space");
-    return shared->env[k];
-}
-
-using Gradients = std::unique_ptr<NimbrelGradients, void (*)(NimbrelGradients *)>;
-
-// The seeded tables of a field of its own, those of its dimension count
-// only, freed on every path out of the call, an interrupt included.
-Gradients seeded(const FieldRecord &r, NimbrelEnv *env) {
-    Gradients g(newNimbrelGradientsFor(env, r.seed, r.dimensions), freeNimbrelGradients);
-    if (!g) cpp11::stop("Cannot allocate the tables of a noise space");
-    return g;
-}
-
-NimbrelField field_of(const FieldRecord &r, NimbrelEnv *env, NimbrelGradients *grads, int dims) {
-    NimbrelField f;
-    std::memset(&f, 0, sizeof f);
-    f.fn = evaluator(r, dims);
-    f.env = env;
-    f.grads = grads;
-    f.dims = dims;
+// The field the record describes over the tables env and grads, with NA
+// where a coordinate is not finite.
+NimbrelField field_of_record(const FieldRecord &r, NimbrelEnv *env, NimbrelGradients *grads,
+                             int dims) {
+    NimbrelField f = field_of(evaluator(r, dims), env, grads, dims, NA_REAL);
     f.octaves = r.octaves;
-    f.missing = NA_REAL;
     return f;
 }
 
@@ -202,10 +175,12 @@ void prepare(TaskData &t, const NimbrelField &f, Output what, SEXP params) {
 
 // The names of the columns, or arrays, of a result.
 cpp11::writable::strings names_of(Output what, int count) {
-    static const char *const gradient[] = {"value", "dx", "dy", "dz", "dw"};
+    static const char *const derivatives[] = {"value", "dx", "dy", "dz", "dw"};
     static const char *const curl[] = {"x", "y", "z"};
     static const char *const normals[] = {"heightmap", "x", "y", "z", "slope", "aspect"};
-    const char *const *names = what == Output::gradient ? gradient : what == Output::curl ? curl : normals;
+    const char *const *names = what == Output::derivatives ? derivatives
+                               : what == Output::curl      ? curl
+                                                           : normals;
     cpp11::writable::strings out(count);
     for (int k = 0; k < count; k++) out[k] = names[k];
     return out;
@@ -222,27 +197,27 @@ void fill_border(double *m, size_t rows, size_t cols) {
     std::memcpy(m + (cols - 1) * rows, m + (cols - 2) * rows, rows * sizeof *m);
 }
 
-}  // namespace
-
-SEXP space_open(SEXP record) {
-    FieldRecord r = read_field(record);
-    std::unique_ptr<SimplexSpace> space(
-        new SimplexSpace(letter_of(r.variant), r.dimensions, r.seed));
-    // Built in place, as simplex_space_ does, so the handle keeps its
-    // finalizer.
-    handle h(space.get(), true, true);
-    space.release();
-    return h;
+// The counts of points that could not be evaluated, as the attribute
+// "far" of result, when there are any.
+void mark_far(SEXP result, const std::vector<size_t> &far) {
+    bool any = false;
+    for (size_t k : far) any = any || k > 0;
+    if (!any) return;
+    cpp11::writable::doubles counts((R_xlen_t)far.size());
+    for (size_t k = 0; k < far.size(); k++) counts[(R_xlen_t)k] = (double)far[k];
+    cpp11::safe[Rf_setAttrib](result, cpp11::safe[Rf_install]("far"), counts);
 }
 
-cpp11::sexp sample_points(SEXP ptr, SEXP record, SEXP coords, std::string output, double reach,
-                          SEXP params) {
+}  // namespace
+
+SEXP sample_points(SEXP ptr, SEXP record, SEXP coords, SEXP output, SEXP params,
+                   SEXP progress) {
     FieldRecord r = read_field(record);
     Output what = output_of(output, false);
     SimplexSpace *space = space_of(ptr, r);
     int dims = coordinate_count(coords);
     if (dims != r.dimensions) cpp11::stop("The field has %d dimensions, coords %d", r.dimensions, dims);
-    NimbrelField f = field_of(r, space->getEnv(), space->getGradients(), dims);
+    NimbrelField f = field_of_record(r, space->getEnv(), space->getGradients(), dims);
     R_xlen_t n = point_count(coords, dims);
     for (int d = 0; d < dims; d++) {
         // REAL() materialises an alternative representation (such as the
@@ -256,7 +231,7 @@ cpp11::sexp sample_points(SEXP ptr, SEXP record, SEXP coords, std::string output
     // Anything beyond one value per point is a matrix with a column per
     // array.
     int columns = arrays(t.task);
-    bool matrix = what == Output::gradient || what == Output::curl;
+    bool matrix = what == Output::derivatives || what == Output::curl;
     if (matrix && n > INT_MAX) cpp11::stop("Too many points for one matrix");
     cpp11::sexp result = new_result(n * columns);
     if (matrix) {
@@ -271,19 +246,13 @@ cpp11::sexp sample_points(SEXP ptr, SEXP record, SEXP coords, std::string output
     if (n == 0) return result;
     double *out[5];
     for (int k = 0; k < columns; k++) out[k] = REAL(result) + k * n;
-    bool count_far = !ISNAN(reach);
     std::vector<size_t> far;
-    fill_field(t.task, (size_t)n, out, reach, count_far ? &far : nullptr);
-    size_t worst = 0;
-    for (size_t k : far) worst = std::max(worst, k);
-    if (worst > 0) {
-        cpp11::sexp count = cpp11::safe[Rf_ScalarReal]((double)worst);
-        cpp11::safe[Rf_setAttrib](result, cpp11::safe[Rf_install]("far"), count);
-    }
+    fill_field(t.task, (size_t)n, out, reach_limit_of(r.variant, dims), &far, progress);
+    mark_far(result, far);
     return result;
 }
 
-cpp11::sexp sample_grid(SEXP ptr, SEXP record, SEXP layout, std::string output, SEXP params) {
+SEXP sample_grid(SEXP ptr, SEXP record, SEXP layout, SEXP output, SEXP params, SEXP progress) {
     FieldRecord r = read_field(record);
     Output what = output_of(output, true);
     GridLayout g = read_layout(layout);
@@ -292,18 +261,18 @@ cpp11::sexp sample_grid(SEXP ptr, SEXP record, SEXP layout, std::string output, 
     }
     size_t count = g.points();
     NimbrelEnv *env;
-    Gradients own(nullptr, freeNimbrelGradients);
+    SeededTables own(nullptr, freeNimbrelGradients);
     NimbrelGradients *grads;
     if (ptr == R_NilValue) {
         env = shared_env(r.variant);
-        own = seeded(r, env);
+        own = seeded_tables(r, env);
         grads = own.get();
     } else {
         SimplexSpace *space = space_of(ptr, r);
         env = space->getEnv();
         grads = space->getGradients();
     }
-    NimbrelField f = field_of(r, env, grads, g.dims);
+    NimbrelField f = field_of_record(r, env, grads, g.dims);
     f.axes = g.axes;
     for (int a = 0; a < g.axes; a++) f.size[a] = g.size[a];
     for (int d = 0; d < g.dims; d++) {
@@ -339,45 +308,11 @@ cpp11::sexp sample_grid(SEXP ptr, SEXP record, SEXP layout, std::string output, 
     }
     if (!single) cpp11::safe[Rf_setAttrib](result, R_NamesSymbol, names_of(what, n_arrays));
     if (count == 0) return result;
-    fill_field(t.task, count, out, NAN, nullptr);
+    fill_field(t.task, count, out, NAN, nullptr, progress);
     if (what == Output::normals) {
         for (int k = 1; k <= 3; k++) fill_border(out[k], g.size[1] + 2, g.size[0] + 2);
     }
     return result;
-}
-
-cpp11::sexp grid_axes(SEXP layout) {
-    GridLayout g = read_layout(layout);
-    cpp11::writable::list result(g.axes);
-    for (int a = 0; a < g.axes; a++) {
-        for (int d = 0; d < g.dims; d++) {
-            if (g.axis_of[d] != a) continue;
-            SEXP axis = cpp11::safe[Rf_allocVector](REALSXP, (R_xlen_t)g.size[a]);
-            result[a] = axis;
-            if (g.size[a] > 0) std::memcpy(REAL(axis), g.table[d], g.size[a] * sizeof(double));
-            break;
-        }
-    }
-    return result;
-}
-
-int noise_threads_(SEXP n) {
-    if (n == R_NilValue) return threads();
-    int k = Rf_asInteger(n);
-    if (Rf_xlength(n) != 1 || k == NA_INTEGER || k < 0) {
-        cpp11::stop("n must be NULL or a single whole number, 0 or more");
-    }
-    return set_threads(k);
-}
-
-cpp11::sexp noise_simd_(SEXP name) {
-    if (name == R_NilValue) return cpp11::safe[Rf_mkString](nimbrel_simd_name());
-    if (TYPEOF(name) != STRSXP || Rf_xlength(name) != 1 || STRING_ELT(name, 0) == NA_STRING) {
-        cpp11::stop("name must be NULL or one string");
-    }
-    const char *selected = nimbrel_simd_select(CHAR(STRING_ELT(name, 0)));
-    if (!selected) cpp11::stop("Unknown kernel: \"%s\"", CHAR(STRING_ELT(name, 0)));
-    return cpp11::safe[Rf_mkString](selected);
 }
 
 }  // namespace nimbrel2
