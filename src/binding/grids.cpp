@@ -1,20 +1,19 @@
 #include "grids.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include <cpp11/integers.hpp>
 #include <cpp11/protect.hpp>
 
+#include "engine.h"
+#include "field_record.h"
 #include "simplex_space.h"
 
 namespace nimbrel2 {
 
 namespace {
-
-using Eval2 = double (*)(NimbrelEnv *, NimbrelGradients *, double, double);
-using Eval3 = double (*)(NimbrelEnv *, NimbrelGradients *, double, double, double);
-using Eval4 = double (*)(NimbrelEnv *, NimbrelGradients *, double, double, double, double);
 
 // The sizes as the integer vector R keeps in a "dim" attribute.
 cpp11::writable::integers dim_vector(std::initializer_list<int> sizes) {
@@ -57,22 +56,28 @@ std::vector<double> axis(int n, double freq) {
     return coords;
 }
 
-// The evaluator is a template argument, so each point costs one direct call.
-template <Eval2 eval>
-cpp11::writable::doubles_matrix<> grid2(char type, int nx, int ny, double freq) {
-    SimplexSpace space(type, 2);
-    R_xlen_t count = element_count({nx, ny});
-    cpp11::writable::doubles_matrix<> result(nx, ny);
-    if (count > 0) {
-        std::vector<double> xs = axis(nx, freq), ys = axis(ny, freq);
-        double *out = REAL(static_cast<SEXP>(result));
-        NimbrelEnv *env = space.getEnv();
-        NimbrelGradients *grads = space.getGradients();
-        for (int b = 0; b < ny; b++) {
-            for (int a = 0; a < nx; a++) *out++ = eval(env, grads, xs[a], ys[b]);
-        }
+// Fills out, x fastest, with the noise of the space's variant, in its
+// standard orientation, at every point of the grid of the sizes given,
+// through the engine; every element is written once.
+void fill_grid(const SimplexSpace &space, std::initializer_list<int> sizes, double freq,
+               R_xlen_t count, double *out) {
+    if (count == 0) return;
+    int dims = (int)sizes.size();
+    NimbrelBatchFn fn = standard_evaluator(variant_of_letter(space.get_type()), false, dims);
+    NimbrelField f = field_of(fn, space.getEnv(), space.getGradients(), dims, 0.0);
+    std::vector<double> tables[4];
+    f.axes = dims;
+    int a = 0;
+    for (int n : sizes) {
+        tables[a] = axis(n, freq);
+        f.size[a] = (size_t)n;
+        f.axis_of[a] = a;
+        f.coord[a] = tables[a].data();
+        a++;
     }
-    return result;
+    Task task{Output::value, &f, nullptr, 0.0};
+    double *to[1] = {out};
+    fill_field(task, (size_t)count, to, NAN, nullptr, R_NilValue);
 }
 
 // A double vector with "dim" and then class "array", as R sees an array.
@@ -84,72 +89,54 @@ cpp11::sexp new_array(R_xlen_t count, std::initializer_list<int> sizes) {
     return result;
 }
 
-template <Eval3 eval>
+cpp11::writable::doubles_matrix<> grid2(char type, int nx, int ny, double freq) {
+    SimplexSpace space(type, 2);
+    R_xlen_t count = element_count({nx, ny});
+    cpp11::writable::doubles_matrix<> result(nx, ny);
+    fill_grid(space, {nx, ny}, freq, count, REAL(static_cast<SEXP>(result)));
+    return result;
+}
+
 cpp11::sexp grid3(char type, int nx, int ny, int nz, double freq) {
     SimplexSpace space(type, 3);
     R_xlen_t count = element_count({nx, ny, nz});
     cpp11::sexp result = new_array(count, {nx, ny, nz});
-    if (count > 0) {
-        std::vector<double> xs = axis(nx, freq), ys = axis(ny, freq), zs = axis(nz, freq);
-        double *out = REAL(result);
-        NimbrelEnv *env = space.getEnv();
-        NimbrelGradients *grads = space.getGradients();
-        for (int c = 0; c < nz; c++) {
-            for (int b = 0; b < ny; b++) {
-                for (int a = 0; a < nx; a++) *out++ = eval(env, grads, xs[a], ys[b], zs[c]);
-            }
-        }
-    }
+    fill_grid(space, {nx, ny, nz}, freq, count, REAL(result));
     return result;
 }
 
-template <Eval4 eval>
 cpp11::sexp grid4(char type, int nx, int ny, int nz, int nw, double freq) {
     SimplexSpace space(type, 4);
     R_xlen_t count = element_count({nx, ny, nz, nw});
     cpp11::sexp result = new_array(count, {nx, ny, nz, nw});
-    if (count > 0) {
-        std::vector<double> xs = axis(nx, freq), ys = axis(ny, freq), zs = axis(nz, freq),
-                            ws = axis(nw, freq);
-        double *out = REAL(result);
-        NimbrelEnv *env = space.getEnv();
-        NimbrelGradients *grads = space.getGradients();
-        for (int e = 0; e < nw; e++) {
-            for (int c = 0; c < nz; c++) {
-                for (int b = 0; b < ny; b++) {
-                    for (int a = 0; a < nx; a++)
-                        *out++ = eval(env, grads, xs[a], ys[b], zs[c], ws[e]);
-                }
-            }
-        }
-    }
+    fill_grid(space, {nx, ny, nz, nw}, freq, count, REAL(result));
     return result;
 }
 
 }  // namespace
 
 cpp11::writable::doubles_matrix<> noise2d_(int nx, int ny, double freq) {
-    return grid2<noise2>('F', nx, ny, freq);
+    return grid2('F', nx, ny, freq);
 }
 
 cpp11::writable::doubles_matrix<> noise2dS_(int nx, int ny, double freq) {
-    return grid2<noiseS2>('S', nx, ny, freq);
+    return grid2('S', nx, ny, freq);
 }
 
 cpp11::sexp noise3d_(int nx, int ny, int nz, double freq) {
-    return grid3<noise3_Classic>('F', nx, ny, nz, freq);
+    return grid3('F', nx, ny, nz, freq);
 }
 
 cpp11::sexp noise3dS_(int nx, int ny, int nz, double freq) {
-    return grid3<noiseS3_Classic>('S', nx, ny, nz, freq);
+    return grid3('S', nx, ny, nz, freq);
 }
 
 cpp11::sexp noise4d_(int nx, int ny, int nz, int nw, double freq) {
-    return grid4<noise4_Classic>('F', nx, ny, nz, nw, freq);
+    return grid4('F', nx, ny, nz, nw, freq);
 }
 
 cpp11::sexp noise4dS_(int nx, int ny, int nz, int nw, double freq) {
-    return grid4<noiseS4_Classic>('S', nx, ny, nz, nw, freq);
+    return grid4('S', nx, ny, nz, nw, freq);
 }
 
 }  // namespace nimbrel2

@@ -15,12 +15,17 @@ test_that("every kernel gives the evaluators' values of the fixture", {
       coords <- lapply(c("x", "y", "z", "w")[seq_len(group$dims)], function(a) as.numeric(rows[[a]]))
       expect_identical(call_routine("sample_points", h, record, coords, "value", NULL, NULL),
         as.numeric(rows$value), info = paste(kernel, deparse(record)))
+      # The noise-space routines sample a space's own walk through the same engine.
+      if (!record$continuous) {
+        expect_identical(sample_routine(h, coords), as.numeric(rows$value),
+          info = paste(kernel, deparse(record)))
+      }
       call_routine("simplex_sample_close", h)
     })
   }
 })
 
-test_that("sampling gives the per-point routines' bits with every kernel and thread count", {
+test_that("noise_sample() gives the routines' bits with every kernel and thread count", {
   set.seed(11)
   for (type in c("fast", "smooth")) {
     for (dims in 2:4) {
