@@ -37,7 +37,7 @@ NimbrelEnv *shared_env(Variant v) {
 }
 
 SeededTables seeded_tables(const FieldRecord &r, NimbrelEnv *env) {
-    SeededTables g(newNimbrelGradientsFor(env, r.field_seed, r.dimensions), freeNimbrelGradients);
+    SeededTables g(nimbrel_new_gradients(env, r.field_seed, r.dimensions), freeNimbrelGradients);
     if (!g) cpp11::stop("Cannot allocate the tables of a noise space");
     return g;
 }

@@ -442,7 +442,7 @@ NimbrelGradients *newNimbrelSGradients(NimbrelEnv *env, int64_t seed) {
     return seedGradients(env, seed, ALL_DIMS);
 }
 
-NimbrelGradients *newNimbrelGradientsFor(NimbrelEnv *env, int64_t seed, int dims) {
+NimbrelGradients *nimbrel_new_gradients(NimbrelEnv *env, int64_t seed, int dims) {
     if (dims < 2 || dims > 4) return NULL;
     return seedGradients(env, seed, 1u << dims);
 }

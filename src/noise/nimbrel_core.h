@@ -29,7 +29,7 @@
  *   _newSGrad2ConstArray() ...  the smooth variant's 2048-entry tables
  *   initNimbrel(), initNimbrelS()
  *   newNimbrelGradients(env, seed), newNimbrelSGradients(env, seed)
- *   newNimbrelGradientsFor(env, seed, dims)
+ *   nimbrel_new_gradients(env, seed, dims)
  *       The same permutation for either variant's environment, with the
  *       per-slot gradients of dims coordinates only (2, 3 or 4); the other
  *       two tables are NULL.  Enough for the evaluators of that dimension
@@ -116,7 +116,7 @@ NimbrelEnv *initNimbrel(void);
 NimbrelEnv *initNimbrelS(void);
 NimbrelGradients *newNimbrelGradients(NimbrelEnv *env, int64_t seed);
 NimbrelGradients *newNimbrelSGradients(NimbrelEnv *env, int64_t seed);
-NimbrelGradients *newNimbrelGradientsFor(NimbrelEnv *env, int64_t seed, int dims);
+NimbrelGradients *nimbrel_new_gradients(NimbrelEnv *env, int64_t seed, int dims);
 
 void freeNimbrel(NimbrelEnv *env);
 void freeNimbrelS(NimbrelEnv *env);

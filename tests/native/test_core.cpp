@@ -141,7 +141,7 @@ TEST(core_seeding_for_one_dimension_count) {
         for (int64_t seed : {(int64_t)0, (int64_t)3000779708LL, INT64_MIN}) {
             NimbrelGradients *all = newNimbrelGradients(env, seed);
             for (int dims = 2; dims <= 4; dims++) {
-                NimbrelGradients *one = newNimbrelGradientsFor(env, seed, dims);
+                NimbrelGradients *one = nimbrel_new_gradients(env, seed, dims);
                 CHECK(std::memcmp(one->perm, all->perm, 2048 * sizeof(int16_t)) == 0);
                 CHECK((one->permGrad2 != nullptr) == (dims == 2));
                 CHECK((one->permGrad3 != nullptr) == (dims == 3));
@@ -154,8 +154,8 @@ TEST(core_seeding_for_one_dimension_count) {
             freeNimbrelGradients(all);
         }
     }
-    CHECK(newNimbrelGradientsFor(envs[0], 1, 1) == nullptr);
-    CHECK(newNimbrelGradientsFor(envs[0], 1, 5) == nullptr);
+    CHECK(nimbrel_new_gradients(envs[0], 1, 1) == nullptr);
+    CHECK(nimbrel_new_gradients(envs[0], 1, 5) == nullptr);
     freeNimbrel(envs[0]);
     freeNimbrelS(envs[1]);
 }
