@@ -69,7 +69,8 @@ curl_sample <- function(space, x, y = NULL, z = NULL, octaves = 1, lacunarity = 
 #' so divide a component by `frequency` to get it in elements.
 #'
 #' @param dim The sizes along x, y (and z): 2 or 3 whole non-negative
-#'   numbers.
+#'   numbers, or a tile from [grid_tiles()], which marks each component
+#'   with the tile, for [join_tiles()].
 #' @inheritParams gradient_grid
 #' @return A list of arrays of the grid's shape: `x`, `y` (and `z`), the
 #'   components of the curl.

@@ -44,7 +44,7 @@
 #' @param dim The sizes along x, y (and z, w): 2, 3 or 4 whole non-negative
 #'   numbers. Or a tile from [grid_tiles()], which gives the sizes and the
 #'   origin of one tile of a larger grid; the result then carries the
-#'   tile's place as the attribute `"tile"`, for [join_tiles()].
+#'   tile as the attribute `"tile"`, for [join_tiles()].
 #' @param frequency The step in noise space between neighbouring elements,
 #'   the same on every axis, a positive number. Larger values give more,
 #'   smaller features.
@@ -123,6 +123,7 @@ grid_request <- function(dim, counts, frequency, origin, call) {
   tile <- NULL
   if (inherits(dim, "nimbrel_tile")) {
     tile <- dim
+    check_tile(tile, "dim", call)
     if (!eval(quote(missing(origin)), call)) {
       abort("Give either a tile as {.arg dim} or {.arg origin}, not both.", call)
     }
@@ -164,11 +165,11 @@ grid_fractal <- function(request, type, seed, continuous, space, octaves, lacuna
   list(field = field, options = options)
 }
 
-# A grid made for a tile, marked with the tile's place; a list of grids
-# (the arrays of gradient_grid(), say) each marked.
-tile_marked <- function(values, request) {
+# A grid made for a tile, marked with the tile, for join_tiles(); of a
+# list of grids (the arrays of gradient_grid(), say), each of `elements`.
+tile_marked <- function(values, request, elements = names(values)) {
   if (is.null(request$tile)) return(values)
-  place <- request$tile$start
-  if (is.list(values)) return(lapply(values, function(v) structure(v, tile = place)))
-  structure(values, tile = place)
+  if (!is.list(values) || is.data.frame(values)) return(structure(values, tile = request$tile))
+  for (name in elements) attr(values[[name]], "tile") <- request$tile
+  values
 }

@@ -44,7 +44,9 @@
 #'
 #' @inheritParams fractal_grid
 #' @inheritParams noise_tileable
-#' @param dim The sizes along x and y: 2 whole non-negative numbers.
+#' @param dim The sizes along x and y: 2 whole non-negative numbers, or a
+#'   tile from [grid_tiles()], which marks `heightmap`, `slope` and `aspect`
+#'   with the tile, for [join_tiles()].
 #' @param zscale How many units of height make one cell, as in rayshader:
 #'   a positive number. The default, `frequency`, keeps the noise's own
 #'   proportions.
@@ -78,5 +80,6 @@ surface_normals <- function(dim, frequency = 0.03, type = "fast", seed = NULL, o
   spec <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
     call)
   params <- list(factor = request$layout$frequency / zscale)
-  grid_values(spec$field, request$layout, spec$options, "normals", params)
+  normals <- grid_values(spec$field, request$layout, spec$options, "normals", params)
+  tile_marked(normals, request, c("heightmap", "slope", "aspect"))
 }

@@ -105,7 +105,9 @@ circle <- function(n, radius) .Call(`_nimbrel2_circle_`, n, radius)
 #' every platform. Each is within one unit in the last place of the true
 #' value, and exact at the quarter turns (0, 1 and -1).
 #'
-#' @param dim The size of a frame: 1 or 2 whole non-negative numbers.
+#' @param dim The size of a frame: 1 or 2 whole non-negative numbers, or a
+#'   tile from [grid_tiles()] of a 2D grid, which marks the frames with the
+#'   tile, for [join_tiles()].
 #' @param frames The number of frames, a whole number, 1 or more.
 #' @param radius The radius of the circle in noise space, a non-negative
 #'   number. The frames change through about `2 * pi * radius` features'
