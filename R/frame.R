@@ -39,6 +39,7 @@
 noise_frame <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves = 1,
                         lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
                         continuous = FALSE, space = NULL) {
+  rlang::check_required(dim)
   call <- environment()
   request <- grid_request(dim, 2:4, frequency, origin, call)
   spec <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,

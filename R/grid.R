@@ -74,6 +74,7 @@
 #' close(space)
 noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin = 0,
                        continuous = FALSE, space = NULL) {
+  rlang::check_required(dim)
   call <- environment()
   request <- grid_request(dim, 2:4, frequency, origin, call)
   field <- grid_field(request$axes, type, seed, continuous, space, call)
@@ -106,6 +107,7 @@ noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin
 #' close(space)
 #' identical(block, noise_grid(c(6, 4), 0.5, seed = 1)[3:4, ])
 grid_coordinates <- function(dim, frequency = 0.03, origin = 0) {
+  rlang::check_required(dim)
   request <- grid_request(dim, 1:4, frequency, origin, environment())
   axes <- .Call(`_nimbrel2_grid_axes_`, request$layout)
   names(axes) <- c("x", "y", "z", "w")[seq_len(request$axes)]

@@ -72,6 +72,7 @@
 surface_normals <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves = 1,
                             lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
                             zscale = frequency, continuous = FALSE, space = NULL) {
+  rlang::check_required(dim)
   call <- environment()
   request <- grid_request(dim, 2L, frequency, origin, call)
   if (any(request$layout$dim == 0L)) abort("{.arg dim} must be at least 1 along each axis.", call)

@@ -60,6 +60,7 @@
 noise_tileable <- function(dim, frequency = 0.08, type = "fast", seed = NULL, octaves = 1,
                            lacunarity = 2, gain = 0.5, fractal = "fbm", continuous = FALSE,
                            space = NULL) {
+  rlang::check_required(dim)
   call <- environment()
   dim <- check_dim(dim, 2L, call)
   frequency <- check_frequency(frequency, call)
@@ -134,6 +135,8 @@ circle <- function(n, radius) .Call(`_nimbrel2_circle_`, n, radius)
 noise_loop <- function(dim, frames, radius = 1, frequency = 0.03, type = "fast", seed = NULL,
                        octaves = 1, lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
                        continuous = FALSE, space = NULL) {
+  rlang::check_required(dim)
+  rlang::check_required(frames)
   call <- environment()
   request <- grid_request(dim, 1:2, frequency, origin, call)
   frames <- check_count(frames, "frames", call)

@@ -230,6 +230,7 @@ close.nimbrel_space <- function(con, ...) {
 #' close(space)
 #' is_open(space)
 is_open <- function(space) {
+  rlang::check_required(space)
   check_space(space, environment())
   !space_state(space)$closed
 }
