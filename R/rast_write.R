@@ -33,7 +33,8 @@ rast_target <- function(filename, overwrite, call) {
   base <- basename(filename)
   filename <- file.path(folder, base)
   if (!dir.exists(folder)) {
-    abort("Cannot write {.file {filename}}: there is no folder {.file {folder}}.", call)
+    abort(c("Cannot write {.file {filename}}: there is no folder {.file {folder}}.",
+      i = "Create the folder first, or give a path in one that exists."), call)
   }
   if (file.access(folder, 2L) != 0L) {
     abort("Cannot write {.file {filename}}: the folder is not writable.", call)
