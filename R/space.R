@@ -240,18 +240,16 @@ is_open <- function(space) {
 space_damage <- function(x) {
   if (!is.environment(x)) return("it is not an environment")
   state <- space_state(x)
-  intact <- c(
-    type = isTRUE(x$type %in% c("fast", "smooth")),
-    dimensions = isTRUE(x$dimensions %in% 2:4),
-    field_seed = is.numeric(x$field_seed) && length(x$field_seed) == 1L,
+  # The first part that is wrong, checked in a chain, as on every call.
+  wrong <- if (!isTRUE(x$type %in% c("fast", "smooth"))) "type" else
+    if (!isTRUE(x$dimensions %in% 2:4)) "dimensions" else
+    if (!(is.numeric(x$field_seed) && length(x$field_seed) == 1L)) "field_seed" else
     # A space saved before `continuous` existed has none.
-    continuous = is.null(x$continuous) || isTRUE(x$continuous) || isFALSE(x$continuous),
-    state = is.environment(state),
-    handle = is.environment(state) && typeof(state$handle) == "externalptr",
-    closed = is.environment(state) && (isTRUE(state$closed) || isFALSE(state$closed))
-  )
-  if (all(intact)) return(NULL)
-  sprintf("its `%s` is not what `noise_space()` made", names(intact)[!intact][1])
+    if (!(is.null(x$continuous) || isTRUE(x$continuous) || isFALSE(x$continuous))) "continuous" else
+    if (!is.environment(state)) "state" else
+    if (typeof(state$handle) != "externalptr") "handle" else
+    if (!(isTRUE(state$closed) || isFALSE(state$closed))) "closed"
+  if (!is.null(wrong)) sprintf("its `%s` is not what `noise_space()` made", wrong)
 }
 
 check_space <- function(space, call, arg = "space") {
