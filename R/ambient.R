@@ -61,6 +61,7 @@
 #' }
 gen_nimbrel <- function(x, y = NULL, z = NULL, t = NULL, frequency = 1, seed = NULL,
                         type = "fast", continuous = FALSE, ...) {
+  rlang::check_required(x)
   call <- environment()
   type <- check_type(type, call)
   frequency <- check_frequency(frequency, call)

@@ -47,6 +47,8 @@
 #' close(space)
 curl_sample <- function(space, x, y = NULL, z = NULL, octaves = 1, lacunarity = 2, gain = 0.5,
                         fractal = "fbm") {
+  rlang::check_required(space)
+  rlang::check_required(x)
   call <- environment()
   check_open_space(space, call)
   if (space$dimensions == 4L) {
@@ -69,7 +71,8 @@ curl_sample <- function(space, x, y = NULL, z = NULL, octaves = 1, lacunarity = 
 #' so divide a component by `frequency` to get it in elements.
 #'
 #' @param dim The sizes along x, y (and z): 2 or 3 whole non-negative
-#'   numbers.
+#'   numbers, or a tile from [grid_tiles()], which marks each component
+#'   with the tile, for [join_tiles()].
 #' @inheritParams gradient_grid
 #' @return A list of arrays of the grid's shape: `x`, `y` (and `z`), the
 #'   components of the curl.
@@ -83,6 +86,7 @@ curl_sample <- function(space, x, y = NULL, z = NULL, octaves = 1, lacunarity = 
 curl_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves = 1,
                       lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
                       continuous = FALSE, space = NULL) {
+  rlang::check_required(dim)
   call <- environment()
   request <- grid_request(dim, 2:3, frequency, origin, call)
   shift <- if (request$axes == 3L) largest_offset(3L) else 0

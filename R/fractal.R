@@ -47,6 +47,8 @@
 #' close(space)
 fractal_sample <- function(space, x, y = NULL, z = NULL, w = NULL, octaves = 4,
                            lacunarity = 2, gain = 0.5, fractal = "fbm") {
+  rlang::check_required(space)
+  rlang::check_required(x)
   call <- environment()
   check_open_space(space, call)
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
@@ -84,6 +86,7 @@ fractal_sample <- function(space, x, y = NULL, z = NULL, w = NULL, octaves = 4,
 fractal_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves = 4,
                          lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
                          continuous = FALSE, space = NULL) {
+  rlang::check_required(dim)
   call <- environment()
   request <- grid_request(dim, 2:4, frequency, origin, call)
   noise <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,

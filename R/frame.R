@@ -17,7 +17,10 @@
 #' @inheritParams noise_tileable
 #' @inheritParams fractal_grid
 #' @return A data frame with one row per element and the columns `x`, `y`
-#'   (`z`, `w`, as many as `dim` has sizes) and `value`, all double.
+#'   (`z`, `w`, as many as `dim` has sizes) and `value`, all double. For a
+#'   tile from [grid_tiles()] in place of `dim`, it carries the tile as the
+#'   attribute `"tile"`, and [join_tiles()] joins the tiles' data frames into
+#'   the whole grid's.
 #' @seealso [noise_grid()] and [fractal_grid()] for the grid as a matrix or
 #'   array; [noise_spatraster()] for a terra raster.
 #' @export
@@ -36,6 +39,7 @@
 noise_frame <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves = 1,
                         lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
                         continuous = FALSE, space = NULL) {
+  rlang::check_required(dim)
   call <- environment()
   request <- grid_request(dim, 2:4, frequency, origin, call)
   noise <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
@@ -44,5 +48,5 @@ noise_frame <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octav
   names(axes) <- c("x", "y", "z", "w")[seq_len(request$axes)]
   frame <- expand.grid(axes, KEEP.OUT.ATTRS = FALSE)
   frame$value <- as.vector(grid_values(noise$field, request$layout, noise$options))
-  frame
+  tile_marked(frame, request)
 }

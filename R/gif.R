@@ -34,6 +34,8 @@
 #' }
 noise_gif <- function(frames, file, fps = 10, scale = 1, palette = grDevices::grey(0:255 / 255),
                       range = NULL) {
+  rlang::check_required(frames)
+  rlang::check_required(file)
   call <- environment()
   if (!requireNamespace("gifski", quietly = TRUE)) {
     abort('{.fn noise_gif} needs the gifski package: install.packages("gifski").', call)
@@ -42,16 +44,12 @@ noise_gif <- function(frames, file, fps = 10, scale = 1, palette = grDevices::gr
     abort(paste("{.arg frames} must be a numeric 3D array with at least one element",
       "along each axis."), call)
   }
-  if (!(is.character(file) && length(file) == 1L && !is.na(file) && nzchar(file))) {
-    abort("{.arg file} must be one path.", call)
-  }
+  check_gif_file(file, call)
   fps <- check_positive(fps, "fps", call)
   if (fps > 100) abort("{.arg fps} must be at most 100, the most a GIF can hold.", call)
   scale <- check_count(scale, "scale", call)
-  if (is.null(range)) {
-    finite <- frames[is.finite(frames)]
-    range <- if (length(finite)) c(min(finite), max(finite)) else c(0, 0)
-  }
+  check_palette(palette, call)
+  range <- check_range(range, frames, call)
   size <- dim(frames)[1:2] * scale
   folder <- tempfile("frames")
   dir.create(folder)
@@ -63,6 +61,23 @@ noise_gif <- function(frames, file, fps = 10, scale = 1, palette = grDevices::gr
   gifski::gifski(pngs, file, width = size[1], height = size[2], delay = 1 / fps,
     loop = TRUE, progress = FALSE)
   invisible(file)
+}
+
+# A file the GIF can be written to: gifski's own errors name neither the
+# call nor the path.
+check_gif_file <- function(file, call) {
+  if (!(is.character(file) && length(file) == 1L && !is.na(file) && nzchar(file))) {
+    abort("{.arg file} must be one path.", call)
+  }
+  folder <- dirname(file)
+  if (!dir.exists(folder)) {
+    abort(c("Cannot write {.file {file}}: there is no folder {.file {folder}}.",
+      i = "Create the folder first, or give a path in one that exists."), call)
+  }
+  if (file.access(folder, 2L) != 0L) {
+    abort("Cannot write {.file {file}}: the folder {.file {folder}} is not writable.", call)
+  }
+  if (dir.exists(file)) abort("{.arg file} is a folder: {.file {file}}.", call)
 }
 
 # Draws a raster over the whole of a PNG of `size` pixels, one block of

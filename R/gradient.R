@@ -52,6 +52,8 @@
 #' close(space)
 gradient_sample <- function(space, x, y = NULL, z = NULL, w = NULL, octaves = 1,
                             lacunarity = 2, gain = 0.5, fractal = "fbm") {
+  rlang::check_required(space)
+  rlang::check_required(x)
   call <- environment()
   check_open_space(space, call)
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
@@ -93,6 +95,7 @@ gradient_sample <- function(space, x, y = NULL, z = NULL, w = NULL, octaves = 1,
 gradient_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves = 1,
                           lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
                           continuous = FALSE, space = NULL) {
+  rlang::check_required(dim)
   call <- environment()
   request <- grid_request(dim, 2:4, frequency, origin, call)
   noise <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,

@@ -44,7 +44,7 @@
 #' @param dim The sizes along x, y (and z, w): 2, 3 or 4 whole non-negative
 #'   numbers. Or a tile from [grid_tiles()], which gives the sizes and the
 #'   origin of one tile of a larger grid; the result then carries the
-#'   tile's place as the attribute `"tile"`, for [join_tiles()].
+#'   tile as the attribute `"tile"`, for [join_tiles()].
 #' @param frequency The step in noise space between neighbouring elements,
 #'   the same on every axis, a positive number. Larger values give more,
 #'   smaller features.
@@ -74,6 +74,7 @@
 #' close(space)
 noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin = 0,
                        continuous = FALSE, space = NULL) {
+  rlang::check_required(dim)
   call <- environment()
   request <- grid_request(dim, 2:4, frequency, origin, call)
   field <- grid_field(request$axes, type, seed, continuous, space, call)
@@ -106,6 +107,7 @@ noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin
 #' close(space)
 #' identical(block, noise_grid(c(6, 4), 0.5, seed = 1)[3:4, ])
 grid_coordinates <- function(dim, frequency = 0.03, origin = 0) {
+  rlang::check_required(dim)
   request <- grid_request(dim, 1:4, frequency, origin, environment())
   axes <- grid_axes(request$layout)
   names(axes) <- c("x", "y", "z", "w")[seq_len(request$axes)]
@@ -123,6 +125,7 @@ grid_request <- function(dim, counts, frequency, origin, call) {
   tile <- NULL
   if (inherits(dim, "nimbrel_tile")) {
     tile <- dim
+    check_tile(tile, "dim", call)
     if (!eval(quote(missing(origin)), call)) {
       abort("Give either a tile as {.arg dim} or {.arg origin}, not both.", call)
     }
@@ -155,11 +158,11 @@ grid_fractal <- function(request, type, seed, continuous, space, octaves, lacuna
   list(field = field, options = options)
 }
 
-# A grid made for a tile, marked with the tile's place; a list of grids
-# (the arrays of gradient_grid(), say) each marked.
-tile_marked <- function(values, request) {
+# A grid made for a tile, marked with the tile, for join_tiles(); of a
+# list of grids (the arrays of gradient_grid(), say), each of `elements`.
+tile_marked <- function(values, request, elements = names(values)) {
   if (is.null(request$tile)) return(values)
-  place <- request$tile$start
-  if (is.list(values)) return(lapply(values, function(v) structure(v, tile = place)))
-  structure(values, tile = place)
+  if (!is.list(values) || is.data.frame(values)) return(structure(values, tile = request$tile))
+  for (name in elements) attr(values[[name]], "tile") <- request$tile
+  values
 }

@@ -44,7 +44,9 @@
 #'
 #' @inheritParams fractal_grid
 #' @inheritParams noise_tileable
-#' @param dim The sizes along x and y: 2 whole non-negative numbers.
+#' @param dim The sizes along x and y: 2 whole non-negative numbers, or a
+#'   tile from [grid_tiles()], which marks `heightmap`, `slope` and `aspect`
+#'   with the tile, for [join_tiles()].
 #' @param zscale How many units of height make one cell, as in rayshader:
 #'   a positive number. The default, `frequency`, keeps the noise's own
 #'   proportions.
@@ -70,6 +72,7 @@
 surface_normals <- function(dim, frequency = 0.03, type = "fast", seed = NULL, octaves = 1,
                             lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
                             zscale = frequency, continuous = FALSE, space = NULL) {
+  rlang::check_required(dim)
   call <- environment()
   request <- grid_request(dim, 2L, frequency, origin, call)
   if (any(request$layout$dim == 0L)) abort("{.arg dim} must be at least 1 along each axis.", call)
@@ -78,5 +81,6 @@ surface_normals <- function(dim, frequency = 0.03, type = "fast", seed = NULL, o
   noise <- grid_fractal(request, type, seed, continuous, space, octaves, lacunarity, gain, fractal,
     call)
   params <- list(factor = request$layout$frequency / zscale)
-  grid_values(noise$field, request$layout, noise$options, "normals", params)
+  normals <- grid_values(noise$field, request$layout, noise$options, "normals", params)
+  tile_marked(normals, request, c("heightmap", "slope", "aspect"))
 }

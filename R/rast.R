@@ -126,6 +126,7 @@
 noise_rast <- function(x, frequency, type = "fast", seed = NULL, octaves = 1, lacunarity = 2,
                        gain = 0.5, fractal = "fbm", z = NULL, continuous = FALSE, space = NULL,
                        filename = "", overwrite = FALSE, wopt = list()) {
+  rlang::check_required(x)
   call <- environment()
   need_terra(call)
   template <- rast_template(x, call)
@@ -237,6 +238,8 @@ noise_rast <- function(x, frequency, type = "fast", seed = NULL, octaves = 1, la
 #'   identical(terra::values(whole, mat = FALSE), terra::values(one, mat = FALSE))
 #' }
 rast_tiles <- function(x, tiles) {
+  rlang::check_required(x)
+  rlang::check_required(tiles)
   call <- environment()
   need_terra(call)
   if (inherits(x, "nimbrel_rast_tile")) {
@@ -284,6 +287,7 @@ need_terra <- function(call) {
 # the whole template.
 rast_template <- function(x, call) {
   if (inherits(x, "nimbrel_rast_tile")) {
+    check_rast_tile(x, call)
     whole <- x$template
     grid <- terra::rast(extent = terra::ext(whole$extent), nrows = whole$nrows,
       ncols = whole$ncols, crs = whole$crs)
@@ -305,6 +309,36 @@ rast_template <- function(x, call) {
   grid <- terra::rast(grid, nlyrs = 1L)
   list(grid = grid, rows = seq_len(terra::nrow(grid)), cols = seq_len(terra::ncol(grid)),
     out = grid)
+}
+
+# What is wrong with an object of class "nimbrel_rast_tile", or NULL for a
+# tile as rast_tiles() makes it.
+rast_tile_damage <- function(tile) {
+  if (!is.list(tile)) return("it is not a list")
+  whole <- tile$template
+  single_whole <- function(x) is_whole(x) && length(x) == 1L && x >= 1
+  span <- function(x, n) is_whole(x) && length(x) == 2L && x[1] >= 1 && x[1] <= x[2] && x[2] <= n
+  e <- whole$extent
+  intact <- c(
+    template = is.list(whole) && single_whole(whole$nrows) && single_whole(whole$ncols) &&
+      is.character(whole$crs) && length(whole$crs) == 1L && !is.na(whole$crs) &&
+      is.numeric(e) && length(e) == 4L && all(is.finite(e)) && e[1] < e[2] && e[3] < e[4],
+    rows = span(tile$rows, whole$nrows),
+    cols = span(tile$cols, whole$ncols),
+    index = single_whole(tile$index)
+  )
+  # Whether rows and columns fit is known only with a sound template.
+  if (!intact[["template"]]) return("its `template` is not what `rast_tiles()` made")
+  if (all(intact)) return(NULL)
+  sprintf("its `%s` is not what `rast_tiles()` made", names(intact)[!intact][1])
+}
+
+check_rast_tile <- function(tile, call) {
+  damage <- rast_tile_damage(tile)
+  if (!is.null(damage)) {
+    abort(c("{.arg x} is a damaged raster tile: {damage}.",
+      i = "Cut the template again with {.fn rast_tiles}."), call)
+  }
 }
 
 # The extent of a block of a raster's cells, on its cell lines; its outer

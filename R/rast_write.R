@@ -33,7 +33,8 @@ rast_target <- function(filename, overwrite, call) {
   base <- basename(filename)
   filename <- file.path(folder, base)
   if (!dir.exists(folder)) {
-    abort("Cannot write {.file {filename}}: there is no folder {.file {folder}}.", call)
+    abort(c("Cannot write {.file {filename}}: there is no folder {.file {folder}}.",
+      i = "Create the folder first, or give a path in one that exists."), call)
   }
   if (file.access(folder, 2L) != 0L) {
     abort("Cannot write {.file {filename}}: the folder is not writable.", call)
@@ -82,7 +83,7 @@ write_blocks <- function(out, target, wopt, rows, values, call, copies = 4) {
   bar <- if (progress_wanted()) cli::cli_progress_bar("Noise", total = total)
   for (first in seq(1, total, by = rows)) {
     n <- min(rows, total - first + 1)
-    terra::writeValues(out, values(first, n), first, n)
+    write_rows(out, values(first, n), first, n)
     # The block is garbage now. R would let such garbage pile up in
     # proportion to what the session holds, a grid as large as the raster
     # in noise_spatraster(); a minor collection, which costs little, frees
@@ -97,6 +98,16 @@ write_blocks <- function(out, target, wopt, rows, values, call, copies = 4) {
   }
   started <- FALSE
   result
+}
+
+# Writes a block of rows. An interrupt that terra sees while writing, it
+# turns into an error of its own; it goes on as the interrupt it is.
+write_rows <- function(out, block, first, n) {
+  force(block)
+  tryCatch(terra::writeValues(out, block, first, n), error = function(e) {
+    if (grepl("interrupted", conditionMessage(e), fixed = TRUE)) rlang::interrupt()
+    stop(e)
+  })
 }
 
 # The files made under a target's partial name: the file itself and any

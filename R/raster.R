@@ -27,20 +27,13 @@
 #' plot(noise_raster(m))
 #' plot(noise_raster(m, hcl.colors(256, "viridis"), range = c(-1, 1)))
 noise_raster <- function(m, palette = grDevices::grey(0:255 / 255), range = NULL) {
+  rlang::check_required(m)
   call <- environment()
   if (!(is.matrix(m) && (is.numeric(m) || is.logical(m) && all(is.na(m))))) {
     abort("{.arg m} must be a numeric matrix.", call)
   }
-  if (!(is.character(palette) && length(palette) >= 1L && !anyNA(palette))) {
-    abort("{.arg palette} must be a character vector of colours.", call)
-  }
-  if (is.null(range)) {
-    finite <- m[is.finite(m)]
-    range <- if (length(finite)) c(min(finite), max(finite)) else c(0, 0)
-  } else if (!(is.numeric(range) && length(range) == 2L && all(is.finite(range)) &&
-    range[1] <= range[2])) {
-    abort("{.arg range} must be NULL or two finite numbers, the lowest first.", call)
-  }
+  check_palette(palette, call)
+  range <- check_range(range, m, call)
   scaled <- if (range[2] > range[1]) {
     (m - range[1]) / (range[2] - range[1])
   } else {
@@ -50,4 +43,32 @@ noise_raster <- function(m, palette = grDevices::grey(0:255 / 255), range = NULL
   index <- pmin(pmax(floor(scaled * n) + 1, 1), n)
   colours <- matrix(palette[index], nrow(m), ncol(m))
   grDevices::as.raster(t(colours)[rev(seq_len(ncol(m))), , drop = FALSE])
+}
+
+check_palette <- function(palette, call) {
+  if (!(is.character(palette) && length(palette) >= 1L && !anyNA(palette))) {
+    abort("{.arg palette} must be a character vector of colours.", call)
+  }
+  is_colour <- function(x) tryCatch(is.matrix(grDevices::col2rgb(x)), error = function(e) FALSE)
+  if (!is_colour(palette)) {
+    wrong <- Filter(Negate(is_colour), unique(palette))[[1]]
+    abort(c("{.arg palette} must be a character vector of colours.",
+      x = "{.val {wrong}} is not a colour.",
+      i = 'Give colour names or codes, such as "black" or "#FF8000", or {.code hcl.colors(256)}.'),
+      call)
+  }
+}
+
+# The range a palette is stretched over: `range` checked, or by default
+# that of the finite values of `x`.
+check_range <- function(range, x, call) {
+  if (is.null(range)) {
+    finite <- x[is.finite(x)]
+    return(if (length(finite)) c(min(finite), max(finite)) else c(0, 0))
+  }
+  if (!(is.numeric(range) && length(range) == 2L && all(is.finite(range)) &&
+    range[1] <= range[2])) {
+    abort("{.arg range} must be NULL or two finite numbers, the lowest first.", call)
+  }
+  range
 }

@@ -70,6 +70,8 @@
 #' noise_sample(space, pts)
 #' close(space)
 noise_sample <- function(space, x, y = NULL, z = NULL, w = NULL) {
+  rlang::check_required(space)
+  rlang::check_required(x)
   call <- environment()
   check_open_space(space, call)
   sample_values(space, point_coordinates(space, x, y, z, w, call))

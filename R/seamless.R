@@ -60,6 +60,7 @@
 noise_tileable <- function(dim, frequency = 0.08, type = "fast", seed = NULL, octaves = 1,
                            lacunarity = 2, gain = 0.5, fractal = "fbm", continuous = FALSE,
                            space = NULL) {
+  rlang::check_required(dim)
   call <- environment()
   dim <- check_dim(dim, 2L, call)
   frequency <- check_frequency(frequency, call)
@@ -99,7 +100,9 @@ noise_tileable <- function(dim, frequency = 0.08, type = "fast", seed = NULL, oc
 #' every platform. Each is within one unit in the last place of the true
 #' value, and exact at the quarter turns (0, 1 and -1).
 #'
-#' @param dim The size of a frame: 1 or 2 whole non-negative numbers.
+#' @param dim The size of a frame: 1 or 2 whole non-negative numbers, or a
+#'   tile from [grid_tiles()] of a 2D grid, which marks the frames with the
+#'   tile, for [join_tiles()].
 #' @param frames The number of frames, a whole number, 1 or more.
 #' @param radius The radius of the circle in noise space, a non-negative
 #'   number. The frames change through about `2 * pi * radius` features'
@@ -126,6 +129,8 @@ noise_tileable <- function(dim, frequency = 0.08, type = "fast", seed = NULL, oc
 noise_loop <- function(dim, frames, radius = 1, frequency = 0.03, type = "fast", seed = NULL,
                        octaves = 1, lacunarity = 2, gain = 0.5, fractal = "fbm", origin = 0,
                        continuous = FALSE, space = NULL) {
+  rlang::check_required(dim)
+  rlang::check_required(frames)
   call <- environment()
   request <- grid_request(dim, 1:2, frequency, origin, call)
   frames <- check_count(frames, "frames", call)

@@ -1,10 +1,12 @@
-# A space is an environment, so that every copy of it shares one state:
-# `type`, `dimensions`, `field_seed` and `continuous`, which fix its field
-# and are locked; `handle`, the external pointer to its native tables; and
-# `closed`, set by close(). The
+# A space is an environment, so that every copy of it shares one state,
+# and all its bindings are locked, so that no assign() can break it:
+# `type`, `dimensions`, `field_seed` and `continuous` fix its field;
+# `state`, an environment of its own, holds what changes: `handle`, the
+# external pointer to its native tables, and `closed`, set by close(). The
 # tables do not survive saveRDS() or a trip to another process, where the
 # handle comes back as a null pointer: they are built again from the
-# recorded seed the first time the space is sampled.
+# recorded seed the first time the space is sampled. A space saved by
+# version 0.3.0 has no `state`: its own `handle` and `closed` serve.
 
 # Opening a space with this many alive runs the garbage collector first:
 # the tables live in native memory that R's collector cannot see, so a
@@ -47,12 +49,18 @@ space_record <- function(space) {
   field_record(space$type, space$dimensions, space$field_seed, isTRUE(space$continuous))
 }
 
+# Where a space keeps its handle and whether it is closed.
+space_state <- function(space) {
+  get0("state", envir = space, inherits = FALSE, ifnotfound = space)
+}
+
 # The handle of an open space, building its tables if it has none yet.
 space_handle <- function(space) {
-  handle <- space$handle
-  if (!tables_live(space)) {
+  state <- space_state(space)
+  handle <- state$handle
+  if (identical(handle, null_handle)) {
     handle <- build_tables(space)
-    assign("handle", handle, envir = space)
+    assign("handle", handle, envir = state)
   }
   handle
 }
@@ -161,18 +169,19 @@ noise_space <- function(type = "fast", dimensions = 2, seed = NULL, continuous =
   new_space(field_record(type, dimensions, field_seed_of(seed), continuous))
 }
 
-# An open space of the field a record describes. What fixes the field is
-# locked, so that a space cannot be turned into another from R.
+# An open space of the field a record describes, every binding locked.
 new_space <- function(record) {
+  state <- new.env(parent = emptyenv())
+  state$closed <- FALSE
   space <- new.env(parent = emptyenv())
   space$type <- record$variant
   space$dimensions <- record$dimensions
   space$field_seed <- record$field_seed
   space$continuous <- record$continuous
-  space$closed <- FALSE
-  space$handle <- build_tables(space)
-  for (name in c("type", "dimensions", "field_seed", "continuous")) lockBinding(name, space)
-  lockEnvironment(space)
+  space$state <- state
+  state$handle <- build_tables(space)
+  lockEnvironment(state)
+  lockEnvironment(space, bindings = TRUE)
   class(space) <- "nimbrel_space"
   space
 }
@@ -202,9 +211,9 @@ new_space <- function(record) {
 #' is_open(space)
 close.nimbrel_space <- function(con, ...) {
   check_space(con, environment(), "con")
-  handle <- con$handle
-  if (!identical(handle, null_handle)) simplex_sample_close(handle)
-  assign("closed", TRUE, envir = con)
+  state <- space_state(con)
+  if (!identical(state$handle, null_handle)) simplex_sample_close(state$handle)
+  assign("closed", TRUE, envir = state)
   invisible(NULL)
 }
 
@@ -221,33 +230,48 @@ close.nimbrel_space <- function(con, ...) {
 #' close(space)
 #' is_open(space)
 is_open <- function(space) {
+  rlang::check_required(space)
   check_space(space, environment())
-  !isTRUE(space$closed)
+  !space_state(space)$closed
 }
 
-# A space as noise_space() makes it: an environment of the class holding
-# a variant, a dimension count, a field seed and a handle.
-is_space <- function(x) {
-  inherits(x, "nimbrel_space") && is.environment(x) &&
-    isTRUE(x$type %in% c("fast", "smooth")) && isTRUE(x$dimensions %in% 2:4) &&
-    is.numeric(x$field_seed) && length(x$field_seed) == 1L && typeof(x$handle) == "externalptr"
+# What is wrong with an object of class "nimbrel_space", or NULL for a
+# space as noise_space() makes it (or version 0.3.0 saved it).
+space_damage <- function(x) {
+  if (!is.environment(x)) return("it is not an environment")
+  state <- space_state(x)
+  # The first part that is wrong, checked in a chain, as on every call.
+  wrong <- if (!isTRUE(x$type %in% c("fast", "smooth"))) "type" else
+    if (!isTRUE(x$dimensions %in% 2:4)) "dimensions" else
+    if (!(is.numeric(x$field_seed) && length(x$field_seed) == 1L)) "field_seed" else
+    # A space saved before `continuous` existed has none.
+    if (!(is.null(x$continuous) || isTRUE(x$continuous) || isFALSE(x$continuous))) "continuous" else
+    if (!is.environment(state)) "state" else
+    if (typeof(state$handle) != "externalptr") "handle" else
+    if (!(isTRUE(state$closed) || isFALSE(state$closed))) "closed"
+  if (!is.null(wrong)) sprintf("its `%s` is not what `noise_space()` made", wrong)
 }
 
 check_space <- function(space, call, arg = "space") {
-  if (!is_space(space)) {
+  if (!inherits(space, "nimbrel_space")) {
     abort(c("{.arg {arg}} must be a noise space from {.fn noise_space}.",
       x = "It is {.obj_type_friendly {space}}."), call)
+  }
+  damage <- space_damage(space)
+  if (!is.null(damage)) {
+    abort(c("{.arg {arg}} is a damaged noise space: {damage}.",
+      i = "Open another with {.fn noise_space}, or read it again from its file."), call)
   }
 }
 
 check_open_space <- function(space, call) {
   check_space(space, call)
-  if (isTRUE(space$closed)) {
+  if (space_state(space)$closed) {
     abort(c("{.arg space} is closed.", i = "Open another with {.fn noise_space}."), call)
   }
 }
 
-tables_live <- function(space) !identical(space$handle, null_handle)
+tables_live <- function(space) !identical(space_state(space)$handle, null_handle)
 
 state_words <- function(open, live) {
   if (!open) "closed" else if (live) "open, tables live" else "open, tables built on first use"

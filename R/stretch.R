@@ -31,6 +31,7 @@
 #' frames <- noise_loop(c(32, 32), 4, seed = 1)
 #' same <- noise_stretch(frames, from = range(frames))
 noise_stretch <- function(x, to = c(-1, 1), from = NULL) {
+  rlang::check_required(x)
   call <- environment()
   if (!(is.numeric(x) && !is.object(x) || is.logical(x) && all(is.na(x)))) {
     abort("{.arg x} must be a numeric vector, matrix or array.", call)

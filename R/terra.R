@@ -44,6 +44,8 @@
 #'   identical(terra::values(terra::rast(path)), terra::values(r))
 #' }
 noise_spatraster <- function(grid, extent, crs = "") {
+  rlang::check_required(grid)
+  rlang::check_required(extent)
   call <- environment()
   need_terra(call)
   if (!(is.array(grid) && is.numeric(grid) && length(dim(grid)) %in% 2:3 && all(dim(grid) > 0))) {
@@ -59,9 +61,7 @@ noise_spatraster <- function(grid, extent, crs = "") {
   } else if (!inherits(extent, "SpatExtent")) {
     abort("{.arg extent} must be four numbers c(xmin, xmax, ymin, ymax) or a SpatExtent.", call)
   }
-  if (!(is.character(crs) && length(crs) == 1L && !is.na(crs))) {
-    abort('{.arg crs} must be one string, such as "EPSG:32633", or "" for none.', call)
-  }
+  check_crs(crs, call)
   size <- dim(grid)
   layers <- if (length(size) == 3L) size[3] else 1L
   out <- terra::rast(nrows = size[2], ncols = size[1], nlyrs = layers, extent = terra::ext(extent),
@@ -76,4 +76,20 @@ noise_spatraster <- function(grid, extent, crs = "") {
       columns <- size[2] + 1L - (first - 1L + seq_len(n))
       as.double(if (layers == 1L) grid[, columns] else grid[, columns, , drop = FALSE])
     }, call, copies = 1)
+}
+
+# A coordinate reference system terra knows, or "" for none; terra's own
+# error for one it does not know is "empty srs".
+check_crs <- function(crs, call) {
+  if (!(is.character(crs) && length(crs) == 1L && !is.na(crs))) {
+    abort('{.arg crs} must be one string, such as "EPSG:32633", or "" for none.', call)
+  }
+  known <- !nzchar(crs) || tryCatch({
+    suppressWarnings(terra::rast(nrows = 1, ncols = 1, crs = crs))
+    TRUE
+  }, error = function(e) FALSE)
+  if (!known) {
+    abort(c("{.arg crs} is not a coordinate reference system terra knows: {.val {crs}}.",
+      i = 'Give one as {.fn terra::crs} takes it, such as "EPSG:32633", or "" for none.'), call)
+  }
 }

@@ -15,14 +15,29 @@
 #'
 #' A tile can be given to any grid function in place of `dim`, as in
 #' `lapply(tiles, fractal_grid, seed = 1)`: the function takes the tile's
-#' sizes, origin and frequency, and marks its result with the tile's place
-#' (the attribute `"tile"`), so that `join_tiles()` puts each part where
-#' it belongs, whatever order the parts come back in. Parts without that
-#' mark are placed by their order in `parts`, which must then be that of
-#' `tiles`. Each tile is a list that can be sent to a worker as it is, for
-#' example with [parallel::parLapply()], `future.apply::future_lapply()` or
-#' `mirai::mirai_map()`; `vignette("nimbrel2")` shows the whole recipe on
-#' a cluster.
+#' sizes, origin and frequency, and marks its result with the tile (the
+#' attribute `"tile"`), which records both the tile's place and the grid it
+#' was cut from: its sizes, frequency and origin. So `join_tiles()` puts
+#' each part where it belongs, whatever order the parts come back in, and
+#' refuses parts made for the tiles of another grid. Parts without the mark,
+#' such as those made with `noise_grid(tile$dim, origin = tile$origin)`,
+#' cannot be placed and are refused. Each tile is a list that can be sent
+#' to a worker as it is, for example with [parallel::parLapply()],
+#' `future.apply::future_lapply()` or `mirai::mirai_map()`;
+#' `vignette("nimbrel2")` shows the whole recipe on a cluster.
+#'
+#' What the grid functions give for a tile joins as follows:
+#'
+#' * The arrays of [noise_grid()], [fractal_grid()], [warp_grid()] and
+#'   [noise_loop()] (whose frames form a further axis) join as they are.
+#' * The lists of [gradient_grid()] and [curl_grid()] mark each array, and
+#'   [surface_normals()] marks `heightmap`, `slope` and `aspect` (its
+#'   normals `x`, `y` and `z` have a border, and no mark): join one element
+#'   at a time, as in `join_tiles(lapply(parts, function(p) p$dx), tiles)`.
+#' * The data frames of [noise_frame()] join into the one call's data frame,
+#'   rows in the same order; `do.call(rbind, parts)` binds them too, into
+#'   the same rows in the order of the tiles, carrying the first part's
+#'   mark.
 #'
 #' @param dim The sizes of the whole grid along x, y (and z, w): 2, 3 or 4
 #'   whole non-negative numbers.
@@ -34,8 +49,9 @@
 #' @return `grid_tiles()`: a list with one element per tile, the first axis
 #'   running fastest. Each is a `"nimbrel_tile"`, a list of `dim`, the
 #'   tile's sizes; `origin`, the origin to ask for it with; `start`, the
-#'   index of its first element in the whole grid along each axis; and
-#'   `frequency`, the grid's.
+#'   index of its first element in the whole grid along each axis;
+#'   `frequency`, the grid's; and `grid`, the whole grid's `dim`,
+#'   `frequency` and `origin` (one number per axis).
 #' @seealso [noise_grid()] on blocks asked for by `origin`.
 #' @export
 #' @examples
@@ -47,8 +63,14 @@
 #' identical(field, fractal_grid(c(300, 200), 0.02, seed = 1, octaves = 5))
 #' # The parts know their places
 #' identical(join_tiles(rev(parts), tiles), field)
+#' # A list result joins one element at a time
+#' slopes <- lapply(tiles, gradient_grid, seed = 1)
+#' dx <- join_tiles(lapply(slopes, function(p) p$dx), tiles)
+#' identical(dx, gradient_grid(c(300, 200), 0.02, seed = 1)$dx)
 grid_tiles <- function(dim, tiles, frequency = 0.03, origin = 0) {
   call <- environment()
+  rlang::check_required(dim)
+  rlang::check_required(tiles)
   dim <- check_dim(dim, 2:4, call)
   frequency <- check_frequency(frequency, call)
   origin <- check_origin(origin, length(dim), call)
@@ -70,78 +92,179 @@ grid_tiles <- function(dim, tiles, frequency = 0.03, origin = 0) {
     starts <- ends[-(k + 1)]
     list(dim = sizes, start = starts + 1, origin = (first + starts + (sizes - 1) / 2) * frequency)
   }, dim, tiles, firsts)
+  grid <- list(dim = dim, frequency = frequency, origin = origin)
   index <- expand.grid(lapply(tiles, seq_len))
   lapply(seq_len(nrow(index)), function(t) {
     pick <- function(field) mapply(function(axis, i) axis[[field]][i], axes, unlist(index[t, ]))
     structure(list(dim = as.integer(pick("dim")), origin = pick("origin"),
-      start = as.integer(pick("start")), frequency = frequency), class = "nimbrel_tile")
+      start = as.integer(pick("start")), frequency = frequency, grid = grid),
+      class = "nimbrel_tile")
   })
 }
 
 #' @export
 print.nimbrel_tile <- function(x, ...) {
-  cat(sprintf("<nimbrel_tile: %s elements from [%s], origin (%s), frequency %s>\n",
+  cat(sprintf("<nimbrel_tile: %s elements from [%s] of %s, origin (%s), frequency %s>\n",
     paste(x$dim, collapse = " x "), paste(x$start, collapse = ", "),
-    paste(format(x$origin), collapse = ", "), format(x$frequency)))
+    paste(x$grid$dim, collapse = " x "), paste(format(x$origin), collapse = ", "),
+    format(x$frequency)))
   invisible(x)
 }
 
+# What is wrong with an object of class "nimbrel_tile", or NULL for a tile
+# as grid_tiles() makes it: sizes, origin and start within its grid, and
+# the grid it was cut from. Tiles cut by version 0.3.0 have no `grid`.
+tile_damage <- function(tile) {
+  if (!is.list(tile)) return("it is not a list")
+  grid <- tile$grid
+  n <- length(tile$dim)
+  whole_in <- function(x, low) is_whole(x) && length(x) == n && all(x >= low)
+  finite <- function(x) is.double(x) && length(x) == n && all(is.finite(x))
+  positive <- function(x) is.double(x) && length(x) == 1L && is.finite(x) && x > 0
+  intact <- c(
+    dim = n %in% 2:4 && whole_in(tile$dim, 0),
+    start = whole_in(tile$start, 1),
+    origin = finite(tile$origin),
+    frequency = positive(tile$frequency),
+    grid = is.list(grid) && whole_in(grid$dim, 0) && finite(grid$origin) &&
+      identical(grid$frequency, tile$frequency)
+  )
+  if (all(intact) && !all(tile$start + tile$dim - 1 <= tile$grid$dim)) intact[["start"]] <- FALSE
+  if (all(intact)) return(NULL)
+  sprintf("its `%s` is not what `grid_tiles()` made", names(intact)[!intact][1])
+}
+
+check_tile <- function(tile, arg, call) {
+  damage <- tile_damage(tile)
+  if (!is.null(damage)) {
+    abort(c("{.arg {arg}} is a damaged tile: {damage}.",
+      i = "Cut the grid again with {.fn grid_tiles}."), call)
+  }
+}
+
+# "300 x 200 elements at frequency 0.02, origin (0, 0)": a tile's grid.
+grid_words <- function(grid) {
+  sprintf("%s elements at frequency %s, origin (%s)", paste(grid$dim, collapse = " x "),
+    format(grid$frequency), paste(format(grid$origin), collapse = ", "))
+}
+
 #' @rdname grid_tiles
-#' @param parts The tiles' values: a list of arrays (or matrices), one per
-#'   element of `tiles`, each with its tile's `dim`: either made with the
-#'   tile in place of `dim`, which marks them with their place, in any
-#'   order; or in the order of `tiles`.
-#' @return `join_tiles()`: the whole grid, a matrix or array whose only
-#'   attribute is `dim`.
+#' @param parts The tiles' values: a list with one part per element of
+#'   `tiles`, in any order, each made with its tile in place of `dim`, which
+#'   marks it with the tile. A part is an array (or matrix) whose first
+#'   axes are its tile's sizes, and whose further axes, if any, are those
+#'   of every other part (the frames of [noise_loop()]); or a data frame
+#'   from [noise_frame()].
+#' @return `join_tiles()`: the whole grid, as one call over the whole grid
+#'   makes it: a matrix or array whose only attribute is `dim`, or a data
+#'   frame with its rows in the order of [noise_frame()].
 #' @export
 join_tiles <- function(parts, tiles) {
   call <- environment()
+  rlang::check_required(parts)
+  rlang::check_required(tiles)
+  grid <- tiling_grid(tiles, call)
+  if (!(is.list(parts) && !is.data.frame(parts) && length(parts) == length(tiles))) {
+    abort("{.arg parts} must be a list of {length(tiles)} parts, one per tile.", call)
+  }
+  place <- part_places(parts, tiles, grid, call)
+  # Each tile's elements, as indices into the whole grid, first axis
+  # fastest; assigning through them fills the grid in place.
+  strides <- cumprod(c(1, grid$dim[-length(grid$dim)]))
+  index <- lapply(place, function(k) {
+    tile <- tiles[[k]]
+    index <- 1
+    for (a in seq_along(tile$dim)) {
+      index <- outer(index, (tile$start[a] - 2 + seq_len(tile$dim[a])) * strides[a], `+`)
+    }
+    as.vector(index)
+  })
+  if (is.data.frame(parts[[1]])) join_frames(parts, index, tiles[place], grid, call) else
+    join_arrays(parts, index, tiles[place], grid, call)
+}
+
+# The grid that `tiles` cut, checked: every tile of one grid, each once.
+tiling_grid <- function(tiles, call) {
   if (!(is.list(tiles) && length(tiles) >= 1L &&
-    all(vapply(tiles, function(t) is.list(t) && all(c("dim", "start") %in% names(t)), logical(1))))) {
+    all(vapply(tiles, inherits, TRUE, what = "nimbrel_tile")))) {
     abort("{.arg tiles} must be a list of tiles from {.fn grid_tiles}.", call)
   }
-  if (!(is.list(parts) && length(parts) == length(tiles))) {
-    abort("{.arg parts} must be a list of {length(tiles)} arrays, one per tile.", call)
-  }
+  for (k in seq_along(tiles)) check_tile(tiles[[k]], sprintf("tiles[[%d]]", k), call)
+  grid <- tiles[[1]]$grid
+  same <- vapply(tiles, function(t) identical(t$grid, grid), TRUE)
   starts <- vapply(tiles, function(t) paste(t$start, collapse = ","), "")
-  # Which tile each part fills: by its mark, or else by its position.
+  elements <- sum(vapply(tiles, function(t) prod(t$dim), 1))
+  if (!all(same) || anyDuplicated(starts) || elements != prod(grid$dim)) {
+    abort(c("{.arg tiles} must be all the tiles of one grid, as {.fn grid_tiles} cut it.",
+      i = "Give the whole list {.fn grid_tiles} returned."), call)
+  }
+  grid
+}
+
+# The tile each part was made for, from its mark.
+part_places <- function(parts, tiles, grid, call) {
+  starts <- vapply(tiles, function(t) paste(t$start, collapse = ","), "")
   place <- vapply(seq_along(parts), function(k) {
-    mark <- attr(parts[[k]], "tile")
-    if (is.null(mark)) return(k)
-    at <- match(paste(mark, collapse = ","), starts)
-    if (is.na(at)) {
-      from <- paste(mark, collapse = ", ")
-      abort("{.arg parts[[{k}]]} was made for a tile from [{from}], which is not in {.arg tiles}.",
-        call)
+    part <- parts[[k]]
+    mark <- attr(part, "tile")
+    if (!inherits(mark, "nimbrel_tile") || !is.null(tile_damage(mark))) {
+      hint <- if (is.list(part) && !is.data.frame(part) && !is.null(names(part))) {
+        "It is a list: join its elements one at a time, as in {.code join_tiles(lapply(parts, function(p) p$value), tiles)}."
+      } else {
+        "Make each part with its tile in place of {.arg dim}, as in {.code lapply(tiles, noise_grid, seed = 1)}."
+      }
+      abort(c("{.arg parts[[{k}]]} has no tile mark, so its place in the grid is unknown.",
+        i = hint), call)
     }
-    at
+    if (!identical(mark$grid, grid)) {
+      abort(c("{.arg parts[[{k}]]} was made for a tile of another grid: {grid_words(mark$grid)}.",
+        i = "{.arg tiles} cut a grid of {grid_words(grid)}: make the parts from them."), call)
+    }
+    match(paste(mark$start, collapse = ","), starts)
   }, 1L)
   if (anyDuplicated(place)) {
     twice <- place[anyDuplicated(place)]
     from <- paste(tiles[[twice]]$start, collapse = ", ")
     abort("More than one part is marked for tile {twice}, the one from [{from}].", call)
   }
-  dim <- Reduce(pmax, lapply(tiles, function(t) t$start + t$dim - 1L))
-  field <- array(NA_real_, dim)
-  # Each tile's elements, as indices into the whole grid, first axis
-  # fastest; assigning through them fills the grid in place.
-  strides <- cumprod(c(1, dim[-length(dim)]))
+  place
+}
+
+# Arrays of the tiles' sizes, with the same further axes, into one array.
+join_arrays <- function(parts, index, tiles, grid, call) {
+  axes <- length(grid$dim)
+  extra <- dim(parts[[1]])[-seq_len(axes)]
+  field <- matrix(NA_real_, prod(grid$dim), prod(extra))
   for (k in seq_along(parts)) {
     part <- parts[[k]]
-    tile <- tiles[[place[k]]]
-    size <- tile$dim
-    if (!(is.numeric(part) && identical(base::dim(part), size))) {
+    size <- c(tiles[[k]]$dim, extra)
+    if (!(is.numeric(part) && identical(dim(part), size))) {
       sizes <- paste(size, collapse = ", ")
-      abort(c(paste("{.arg parts[[{k}]]} must be a numeric array of dim c({sizes}),",
-        "the size of its tile."),
-        i = paste("Make each part with its tile in place of {.arg dim},",
-          "or give the parts in the order of {.arg tiles}.")), call)
+      abort(c("{.arg parts[[{k}]]} must be a numeric array of dim c({sizes}).",
+        i = "Each part has its tile's sizes, and the further axes of the other parts."), call)
     }
-    index <- 1
-    for (a in seq_along(size)) {
-      index <- outer(index, (tile$start[a] - 2 + seq_len(size[a])) * strides[a], `+`)
-    }
-    field[as.vector(index)] <- part
+    field[index[[k]], ] <- part
   }
+  dim(field) <- c(grid$dim, extra)
   field
+}
+
+# Data frames with a row per element of their tiles, into one.
+join_frames <- function(parts, index, tiles, grid, call) {
+  columns <- names(parts[[1]])
+  for (k in seq_along(parts)) {
+    part <- parts[[k]]
+    if (!(is.data.frame(part) && identical(names(part), columns) &&
+      nrow(part) == prod(tiles[[k]]$dim))) {
+      abort(paste("{.arg parts[[{k}]]} must be a data frame of {prod(tiles[[k]]$dim)} rows,",
+        "with the columns of the other parts."), call)
+    }
+  }
+  frame <- lapply(columns, function(column) {
+    values <- rep(parts[[1]][[column]][NA_integer_], prod(grid$dim))
+    for (k in seq_along(parts)) values[index[[k]]] <- parts[[k]][[column]]
+    values
+  })
+  names(frame) <- columns
+  as.data.frame(frame, optional = TRUE)
 }

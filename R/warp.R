@@ -37,6 +37,8 @@
 #' close(space)
 warp_sample <- function(space, x, y = NULL, z = NULL, w = NULL, amount = 1, warp_frequency = 1,
                         octaves = 1, lacunarity = 2, gain = 0.5, fractal = "fbm") {
+  rlang::check_required(space)
+  rlang::check_required(x)
   call <- environment()
   check_open_space(space, call)
   params <- warp_params(amount, warp_frequency, call)
@@ -75,6 +77,7 @@ warp_sample <- function(space, x, y = NULL, z = NULL, w = NULL, amount = 1, warp
 warp_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, amount = 1,
                       warp_frequency = 1, octaves = 1, lacunarity = 2, gain = 0.5,
                       fractal = "fbm", origin = 0, continuous = FALSE, space = NULL) {
+  rlang::check_required(dim)
   call <- environment()
   request <- grid_request(dim, 2:4, frequency, origin, call)
   field <- grid_field(request$axes, type, seed, continuous, space, call)

@@ -36,8 +36,8 @@ res <- do.call(rbind, lapply(2:4, function(dim) {
     exprs[[paste0("smooth_", k)]] <- sample_with(smooth, k)
   }
   per_point <- routine(sprintf("simplex_sample_space_%dd", dim))
-  exprs$routine_fast <- function() do.call(.Call, c(list(per_point, fast$handle), coords))
-  exprs$routine_smooth <- function() do.call(.Call, c(list(per_point, smooth$handle), coords))
+  exprs$routine_fast <- function() do.call(.Call, c(list(per_point, fast$state$handle), coords))
+  exprs$routine_smooth <- function() do.call(.Call, c(list(per_point, smooth$state$handle), coords))
   exprs$ambient_simplex <- function() do.call(gen_simplex, c(coords, frequency = 1))
   cbind(dim = dim, time_calls(exprs, min_iterations = 9, fresh = 15))
 }))

@@ -20,7 +20,8 @@ curl_grid(
 }
 \arguments{
 \item{dim}{The sizes along x, y (and z): 2 or 3 whole non-negative
-numbers.}
+numbers, or a tile from \code{\link[=grid_tiles]{grid_tiles()}}, which marks each component
+with the tile, for \code{\link[=join_tiles]{join_tiles()}}.}
 
 \item{frequency}{The step in noise space between neighbouring elements
 in the first octave, the same on every axis, a positive number.}

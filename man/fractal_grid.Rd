@@ -22,7 +22,7 @@ fractal_grid(
 \item{dim}{The sizes along x, y (and z, w): 2, 3 or 4 whole non-negative
 numbers. Or a tile from \code{\link[=grid_tiles]{grid_tiles()}}, which gives the sizes and the
 origin of one tile of a larger grid; the result then carries the
-tile's place as the attribute \code{"tile"}, for \code{\link[=join_tiles]{join_tiles()}}.}
+tile as the attribute \code{"tile"}, for \code{\link[=join_tiles]{join_tiles()}}.}
 
 \item{frequency}{The step in noise space between neighbouring elements
 in the first octave, the same on every axis, a positive number.}

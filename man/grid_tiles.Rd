@@ -20,20 +20,24 @@ axis, or one for all of them, 1 or more and at most the axis' size
 \item{frequency, origin}{The grid's \code{frequency} and \code{origin}, as in
 \code{\link[=noise_grid]{noise_grid()}}.}
 
-\item{parts}{The tiles' values: a list of arrays (or matrices), one per
-element of \code{tiles}, each with its tile's \code{dim}: either made with the
-tile in place of \code{dim}, which marks them with their place, in any
-order; or in the order of \code{tiles}.}
+\item{parts}{The tiles' values: a list with one part per element of
+\code{tiles}, in any order, each made with its tile in place of \code{dim}, which
+marks it with the tile. A part is an array (or matrix) whose first
+axes are its tile's sizes, and whose further axes, if any, are those
+of every other part (the frames of \code{\link[=noise_loop]{noise_loop()}}); or a data frame
+from \code{\link[=noise_frame]{noise_frame()}}.}
 }
 \value{
 \code{grid_tiles()}: a list with one element per tile, the first axis
 running fastest. Each is a \code{"nimbrel_tile"}, a list of \code{dim}, the
 tile's sizes; \code{origin}, the origin to ask for it with; \code{start}, the
-index of its first element in the whole grid along each axis; and
-\code{frequency}, the grid's.
+index of its first element in the whole grid along each axis;
+\code{frequency}, the grid's; and \code{grid}, the whole grid's \code{dim},
+\code{frequency} and \code{origin} (one number per axis).
 
-\code{join_tiles()}: the whole grid, a matrix or array whose only
-attribute is \code{dim}.
+\code{join_tiles()}: the whole grid, as one call over the whole grid
+makes it: a matrix or array whose only attribute is \code{dim}, or a data
+frame with its rows in the order of \code{\link[=noise_frame]{noise_frame()}}.
 }
 \description{
 \code{grid_tiles()} cuts the grid that \code{\link[=noise_grid]{noise_grid()}} or \code{\link[=fractal_grid]{fractal_grid()}}
@@ -52,14 +56,30 @@ lattice (see \code{\link[=noise_grid]{noise_grid()}}), so tiles join exactly wha
 
 A tile can be given to any grid function in place of \code{dim}, as in
 \code{lapply(tiles, fractal_grid, seed = 1)}: the function takes the tile's
-sizes, origin and frequency, and marks its result with the tile's place
-(the attribute \code{"tile"}), so that \code{join_tiles()} puts each part where
-it belongs, whatever order the parts come back in. Parts without that
-mark are placed by their order in \code{parts}, which must then be that of
-\code{tiles}. Each tile is a list that can be sent to a worker as it is, for
-example with \code{\link[parallel:parLapply]{parallel::parLapply()}}, \code{future.apply::future_lapply()} or
-\code{mirai::mirai_map()}; \code{vignette("nimbrel2")} shows the whole recipe on
-a cluster.
+sizes, origin and frequency, and marks its result with the tile (the
+attribute \code{"tile"}), which records both the tile's place and the grid it
+was cut from: its sizes, frequency and origin. So \code{join_tiles()} puts
+each part where it belongs, whatever order the parts come back in, and
+refuses parts made for the tiles of another grid. Parts without the mark,
+such as those made with \code{noise_grid(tile$dim, origin = tile$origin)},
+cannot be placed and are refused. Each tile is a list that can be sent
+to a worker as it is, for example with \code{\link[parallel:parLapply]{parallel::parLapply()}},
+\code{future.apply::future_lapply()} or \code{mirai::mirai_map()};
+\code{vignette("nimbrel2")} shows the whole recipe on a cluster.
+
+What the grid functions give for a tile joins as follows:
+\itemize{
+\item The arrays of \code{\link[=noise_grid]{noise_grid()}}, \code{\link[=fractal_grid]{fractal_grid()}}, \code{\link[=warp_grid]{warp_grid()}} and
+\code{\link[=noise_loop]{noise_loop()}} (whose frames form a further axis) join as they are.
+\item The lists of \code{\link[=gradient_grid]{gradient_grid()}} and \code{\link[=curl_grid]{curl_grid()}} mark each array, and
+\code{\link[=surface_normals]{surface_normals()}} marks \code{heightmap}, \code{slope} and \code{aspect} (its
+normals \code{x}, \code{y} and \code{z} have a border, and no mark): join one element
+at a time, as in \code{join_tiles(lapply(parts, function(p) p$dx), tiles)}.
+\item The data frames of \code{\link[=noise_frame]{noise_frame()}} join into the one call's data frame,
+rows in the same order; \code{do.call(rbind, parts)} binds them too, into
+the same rows in the order of the tiles, carrying the first part's
+mark.
+}
 }
 \examples{
 tiles <- grid_tiles(c(300, 200), tiles = c(3, 2), frequency = 0.02)
@@ -70,6 +90,10 @@ field <- join_tiles(parts, tiles)
 identical(field, fractal_grid(c(300, 200), 0.02, seed = 1, octaves = 5))
 # The parts know their places
 identical(join_tiles(rev(parts), tiles), field)
+# A list result joins one element at a time
+slopes <- lapply(tiles, gradient_grid, seed = 1)
+dx <- join_tiles(lapply(slopes, function(p) p$dx), tiles)
+identical(dx, gradient_grid(c(300, 200), 0.02, seed = 1)$dx)
 }
 \seealso{
 \code{\link[=noise_grid]{noise_grid()}} on blocks asked for by \code{origin}.

@@ -22,7 +22,7 @@ noise_frame(
 \item{dim}{The sizes along x, y (and z, w): 2, 3 or 4 whole non-negative
 numbers. Or a tile from \code{\link[=grid_tiles]{grid_tiles()}}, which gives the sizes and the
 origin of one tile of a larger grid; the result then carries the
-tile's place as the attribute \code{"tile"}, for \code{\link[=join_tiles]{join_tiles()}}.}
+tile as the attribute \code{"tile"}, for \code{\link[=join_tiles]{join_tiles()}}.}
 
 \item{frequency}{The step in noise space between neighbouring elements,
 the same on every axis, a positive number. Larger values give more,
@@ -61,7 +61,10 @@ place of \code{type}, \code{seed} and \code{continuous}.}
 }
 \value{
 A data frame with one row per element and the columns \code{x}, \code{y}
-(\code{z}, \code{w}, as many as \code{dim} has sizes) and \code{value}, all double.
+(\code{z}, \code{w}, as many as \code{dim} has sizes) and \code{value}, all double. For a
+tile from \code{\link[=grid_tiles]{grid_tiles()}} in place of \code{dim}, it carries the tile as the
+attribute \code{"tile"}, and \code{\link[=join_tiles]{join_tiles()}} joins the tiles' data frames into
+the whole grid's.
 }
 \description{
 Makes the grid \code{\link[=fractal_grid]{fractal_grid()}} makes, plain noise with the default one

@@ -21,7 +21,9 @@ noise_loop(
 )
 }
 \arguments{
-\item{dim}{The size of a frame: 1 or 2 whole non-negative numbers.}
+\item{dim}{The size of a frame: 1 or 2 whole non-negative numbers, or a
+tile from \code{\link[=grid_tiles]{grid_tiles()}} of a 2D grid, which marks the frames with the
+tile, for \code{\link[=join_tiles]{join_tiles()}}.}
 
 \item{frames}{The number of frames, a whole number, 1 or more.}
 

@@ -20,7 +20,9 @@ surface_normals(
 )
 }
 \arguments{
-\item{dim}{The sizes along x and y: 2 whole non-negative numbers.}
+\item{dim}{The sizes along x and y: 2 whole non-negative numbers, or a
+tile from \code{\link[=grid_tiles]{grid_tiles()}}, which marks \code{heightmap}, \code{slope} and \code{aspect}
+with the tile, for \code{\link[=join_tiles]{join_tiles()}}.}
 
 \item{frequency}{The step in noise space between neighbouring elements
 in the first octave, the same on every axis, a positive number.}

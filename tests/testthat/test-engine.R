@@ -32,7 +32,7 @@ test_that("noise_sample() gives the routines' bits with every kernel and thread 
       space <- noise_space(type, dims, seed = 5)
       pts <- mixed_points(40000, dims)
       routine <- sprintf("simplex_sample_space_%dd", dims)
-      expected <- do.call(call_routine, c(list(routine, space$handle), pts))
+      expected <- do.call(call_routine, c(list(routine, space$state$handle), pts))
       finite <- Reduce(`&`, lapply(pts, is.finite))
       expected[!finite] <- NA_real_
       for (k in seq_len(nrow(engines))) {

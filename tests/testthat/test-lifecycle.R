@@ -40,7 +40,7 @@ test_that("closing through one variable closes every copy of the space", {
   held <- list(s, s)
   env <- new.env()
   env$space <- s
-  handle <- s$handle
+  handle <- s$state$handle
   handle_copy <- handle
   close(held[[2]])
   for (copy in list(s, held[[1]], env$space)) {

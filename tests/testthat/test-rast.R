@@ -309,10 +309,32 @@ test_that("an error or an interrupt while writing leaves no file, nor any part o
   expect_length(list.files(folder, "partial"), 1)
   session$interrupt()
   expect_identical(session$poll_process(5000), "ready")
-  # An interrupt that terra's writeValues() sees first, it turns into an
-  # error of its own.
-  stopped <- session$read()$error$parent
-  expect_true(inherits(stopped, "interrupt") || grepl("interrupted", conditionMessage(stopped)))
+  # Whether the engine or terra's writeValues() sees it first, it is an
+  # interrupt.
+  expect_s3_class(session$read()$error$parent, "interrupt")
   expect_identical(list.files(folder, all.files = TRUE, no.. = TRUE), "old.tif")
   expect_identical(session$run(function() open_space_count()), 0L)
+})
+
+test_that("an interrupt terra sees while writing stays an interrupt, and leaves no file", {
+  skip_if_not_installed("terra")
+  folder <- tempfile("interrupted")
+  dir.create(folder)
+  on.exit(unlink(folder, recursive = TRUE))
+  template <- terra::rast(xmin = 0, xmax = 1000, ymin = 0, ymax = 1000, ncols = 2000, nrows = 40,
+    crs = "EPSG:32633")
+  # terra's writeValues() turns an interrupt into this error; here the
+  # second block meets it.
+  blocks <- new.env()
+  blocks$n <- 0
+  suppressMessages(trace("writeValues", where = asNamespace("terra"), print = FALSE,
+    tracer = bquote(if (assign("n", .(blocks)$n + 1, .(blocks)) == 2) {
+      stop("[writeValues] interrupted")
+    })))
+  on.exit(suppressMessages(untrace("writeValues", where = asNamespace("terra"))), add = TRUE)
+  caught <- tryCatch(noise_rast(template, 0.01, seed = 1, octaves = 200, lacunarity = 1.01,
+    filename = file.path(folder, "x.tif")), interrupt = function(cnd) cnd)
+  expect_s3_class(caught, "interrupt")
+  expect_identical(blocks$n, 2)
+  expect_length(list.files(folder, all.files = TRUE, no.. = TRUE), 0)
 })

@@ -5,7 +5,7 @@ test_that("noise_sample matches the routines on clean double input", {
   for (d in 2:4) {
     s <- noise_space("smooth", d, seed = 3)
     expect_identical(do.call(noise_sample, c(list(s), coords[seq_len(d)])),
-      sample_routine(s$handle, coords[seq_len(d)]))
+      sample_routine(s$state$handle, coords[seq_len(d)]))
     close(s)
   }
 })

@@ -93,3 +93,65 @@ test_that("close is idempotent and sampling a closed space is an error", {
   expect_null(close(s))
   expect_error(noise_sample(s, 1, 1), "`space` is closed")
 })
+
+test_that("no binding of a space can be changed, in the space or in a copy read from a file", {
+  s <- noise_space("smooth", 2, seed = 4)
+  path <- tempfile(fileext = ".rds")
+  on.exit(unlink(path))
+  saveRDS(s, path)
+  restored <- readRDS(path)
+  value <- noise_sample(s, 0.5, 1.5)
+  for (space in list(s, restored)) {
+    names <- ls(space, all.names = TRUE)
+    expect_true(all(vapply(names, bindingIsLocked, TRUE, env = space)))
+    for (name in names) {
+      expect_error(assign(name, NULL, envir = space), "locked binding", info = name)
+    }
+    expect_error(assign("handle", NULL, envir = space), "locked environment")
+    expect_error(rm("state", envir = space), "locked environment")
+    # What changes still changes: the tables are built, used and freed.
+    expect_identical(noise_sample(space, 0.5, 1.5), value)
+    expect_match(format(space), "tables live")
+    close(space)
+    expect_false(is_open(space))
+  }
+})
+
+test_that("spaces saved by version 0.3.0 load, sample the same field and close", {
+  saved <- readRDS(test_path("fixtures", "space-0.3.0.rds"))
+  space <- saved$space
+  expect_identical(format(space), "<nimbrel_space: smooth, 3 dimensions, open, tables built on first use>")
+  count <- open_space_count()
+  expect_identical(noise_sample(space, saved$x, saved$y, saved$z), saved$values)
+  fresh <- noise_space("smooth", 3, seed = 7)
+  expect_identical(noise_sample(fresh, saved$x, saved$y, saved$z), saved$values)
+  expect_identical(noise_grid(c(3, 4, 2), 0.3, space = space),
+    noise_grid(c(3, 4, 2), 0.3, "smooth", seed = 7))
+  expect_identical(summary(space)$field_seed, summary(fresh)$field_seed)
+  expect_identical(open_space_count(), count + 2L)
+  for (s in list(space, fresh)) close(s)
+  expect_identical(open_space_count(), count)
+  expect_error(noise_sample(space, 1, 2, 3), "`space` is closed.", fixed = TRUE)
+  expect_false(is_open(saved$closed))
+  expect_error(noise_sample(saved$closed, 1, 2), "`space` is closed.", fixed = TRUE)
+})
+
+test_that("an object of the class that is not a whole space is called damaged", {
+  broken_state <- noise_space(seed = 1)
+  close(broken_state)
+  assign("handle", NULL, envir = broken_state$state)
+  old <- readRDS(test_path("fixtures", "space-0.3.0.rds"))$space
+  assign("handle", NULL, envir = old)
+  cases <- list(
+    list(structure(list(), class = "nimbrel_space"), "it is not an environment"),
+    list(broken_state, "its `handle` is not what `noise_space()` made"),
+    list(old, "its `handle` is not what `noise_space()` made")
+  )
+  for (case in cases) {
+    for (f in list(is_open, close, function(s) noise_sample(s, 1, 2))) {
+      err <- expect_error(f(case[[1]]), "is a damaged noise space: ", fixed = TRUE)
+      expect_match(conditionMessage(err), case[[2]], fixed = TRUE)
+      expect_no_match(conditionMessage(err), "It is a", fixed = TRUE)
+    }
+  }
+})

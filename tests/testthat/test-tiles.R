@@ -45,9 +45,7 @@ test_that("grid_tiles cuts a grid evenly, and join_tiles joins the tiles into th
       expect_identical(sort(unique(starts + sizes)) - 1L, unique(cumsum(sizes[!duplicated(starts)])))
     }
     for (octaves in c(1, 3)) {
-      parts <- lapply(tiles, function(t) {
-        fractal_grid(t$dim, case[[3]], "smooth", seed = 6, octaves = octaves, origin = t$origin)
-      })
+      parts <- lapply(tiles, fractal_grid, type = "smooth", seed = 6, octaves = octaves)
       whole <- fractal_grid(dim, case[[3]], "smooth", seed = 6, octaves = octaves, origin = case[[4]])
       expect_identical(join_tiles(parts, tiles), whole, info = info)
     }
@@ -56,13 +54,15 @@ test_that("grid_tiles cuts a grid evenly, and join_tiles joins the tiles into th
 
 test_that("join_tiles refuses parts that do not fit their tiles", {
   tiles <- grid_tiles(c(4, 4), 2, 0.1)
-  parts <- lapply(tiles, function(t) noise_grid(t$dim, 0.1, seed = 1, origin = t$origin))
+  parts <- lapply(tiles, noise_grid, seed = 1)
   errors <- list(
-    list(parts[-1], "`parts` must be a list of 4 arrays, one per tile."),
-    list(replace(parts, 2, list(noise_grid(c(2, 3), 0.1, seed = 1))),
-      "`parts[[2]]` must be a numeric array of dim c(2, 2), the size of its tile."),
-    list(replace(parts, 3, list(as.vector(parts[[3]]))), "`parts[[3]]` must be a numeric array"),
-    list(replace(parts, 4, list(matrix("a", 2, 2))), "`parts[[4]]` must be a numeric array")
+    list(parts[-1], "`parts` must be a list of 4 parts, one per tile."),
+    list(replace(parts, 2, list(structure(noise_grid(c(2, 3), 0.1, seed = 1), tile = tiles[[2]]))),
+      "`parts[[2]]` must be a numeric array of dim c(2, 2)."),
+    list(replace(parts, 3, list(structure(as.vector(parts[[3]]), tile = tiles[[3]]))),
+      "`parts[[3]]` must be a numeric array"),
+    list(replace(parts, 4, list(structure(matrix("a", 2, 2), tile = tiles[[4]]))),
+      "`parts[[4]]` must be a numeric array")
   )
   for (e in errors) expect_error(join_tiles(e[[1]], tiles), e[[2]], fixed = TRUE)
   expect_error(join_tiles(parts, list(1, 2, 3, 4)), "`tiles` must be a list of tiles from `grid_tiles()`.",
@@ -79,12 +79,12 @@ test_that("parts made from their tiles join in any order, and wrong ones are ref
     expect_identical(join_tiles(part[c(2, 5, 1, 6, 4, 3)], tiles), whole[[name]])
   }
   values <- lapply(parts, `[[`, "value")
-  expect_identical(attr(values[[4]], "tile"), tiles[[4]]$start)
+  expect_identical(attr(values[[4]], "tile"), tiles[[4]])
   other <- grid_tiles(c(9, 6), c(3, 3), 0.13)
   errors <- list(
     list(replace(values, 2, values[1]), "More than one part is marked for tile 1"),
     list(replace(values, 2, list(noise_grid(other[[2]], seed = 3))),
-      "`parts[[2]]` was made for a tile from [4, 1], which is not in `tiles`.")
+      "`parts[[2]]` was made for a tile of another grid: 9 x 6 elements at frequency 0.13, origin (0, 0).")
   )
   for (e in errors) expect_error(join_tiles(e[[1]], tiles), e[[2]], fixed = TRUE)
   # A tile brings its frequency and origin; others given with it are refused.
@@ -94,7 +94,74 @@ test_that("parts made from their tiles join in any order, and wrong ones are ref
     fixed = TRUE)
   expect_identical(noise_grid(tiles[[1]], 0.13, seed = 1),
     structure(noise_grid(tiles[[1]]$dim, seed = 1, 0.13, origin = tiles[[1]]$origin),
-      tile = tiles[[1]]$start))
+      tile = tiles[[1]]))
+})
+
+test_that("every grid function that takes a tile marks its parts, which join into one call's result", {
+  dim <- c(9, 7)
+  tiles <- grid_tiles(dim, c(3, 2), 0.17, origin = c(-1.3, 2))
+  args <- list(type = "smooth", seed = 4)
+  # Function, extra arguments, the elements of a list result that join.
+  cases <- list(
+    list(noise_grid, list(), NULL),
+    list(fractal_grid, list(octaves = 3), NULL),
+    list(gradient_grid, list(), c("value", "dx", "dy")),
+    list(curl_grid, list(), c("x", "y")),
+    list(warp_grid, list(amount = 0.5), NULL),
+    list(noise_loop, list(frames = 3, radius = 0.4), NULL),
+    list(surface_normals, list(octaves = 2), c("heightmap", "slope", "aspect")),
+    list(noise_frame, list(octaves = 2), NULL)
+  )
+  for (case in cases) {
+    f <- case[[1]]
+    parts <- lapply(tiles, function(t) do.call(f, c(list(t), args, case[[2]])))
+    whole <- do.call(f, c(list(dim, 0.17, origin = c(-1.3, 2)), args, case[[2]]))
+    joined <- if (is.null(case[[3]])) list(join_tiles(rev(parts), tiles)) else
+      lapply(case[[3]], function(name) join_tiles(rev(lapply(parts, `[[`, name)), tiles))
+    expected <- if (is.null(case[[3]])) list(whole) else unname(whole[case[[3]]])
+    expect_identical(joined, expected, info = deparse(case[[2]]))
+  }
+  # A data frame's parts also bind into its rows, in the tiles' order.
+  frames <- lapply(tiles, noise_frame, seed = 2)
+  rows <- do.call(rbind, frames)
+  rows <- rows[order(rows$y, rows$x), ]
+  rownames(rows) <- NULL
+  attr(rows, "tile") <- NULL
+  expect_identical(rows, noise_frame(dim, 0.17, seed = 2, origin = c(-1.3, 2)))
+})
+
+test_that("join_tiles refuses parts it cannot place and parts of another tiling", {
+  tiles <- grid_tiles(c(100, 100), 2, frequency = 0.03)
+  # Parts made by dim and origin carry no mark: in reverse order they
+  # would join into a scrambled grid.
+  unmarked <- lapply(tiles, function(t) noise_grid(t$dim, origin = t$origin, seed = 1))
+  expect_error(join_tiles(rev(unmarked), tiles),
+    "`parts[[1]]` has no tile mark, so its place in the grid is unknown.", fixed = TRUE)
+  expect_error(join_tiles(unmarked, tiles), "lapply(tiles, noise_grid, seed = 1)", fixed = TRUE)
+  # Parts of the same places in a grid of another frequency or origin.
+  for (other in list(grid_tiles(c(100, 100), 2, frequency = 0.05),
+    grid_tiles(c(100, 100), 2, frequency = 0.03, origin = 1))) {
+    expect_error(join_tiles(lapply(other, noise_grid, seed = 1), tiles),
+      "`parts[[1]]` was made for a tile of another grid", fixed = TRUE)
+  }
+  # Tiles that are not the whole of one tiling, and damaged tiles.
+  parts <- lapply(tiles, noise_grid, seed = 1)
+  mixed <- replace(tiles, 2, grid_tiles(c(100, 100), 2, frequency = 0.05)[2])
+  for (wrong in list(tiles[-4], mixed, c(tiles, tiles[1]))) {
+    expect_error(join_tiles(parts[seq_along(wrong)], wrong),
+      "`tiles` must be all the tiles of one grid", fixed = TRUE)
+  }
+  damaged <- list(list(start = 0L), list(grid = NULL), list(frequency = "0.03"),
+    list(dim = c(50L, NA)))
+  for (change in damaged) {
+    tile <- utils::modifyList(tiles[[4]], change)
+    field <- names(change)
+    expect_error(noise_grid(tile, seed = 1),
+      sprintf("`dim` is a damaged tile: its `%s` is not what `grid_tiles()` made.", field),
+      fixed = TRUE, info = field)
+    expect_error(join_tiles(parts, replace(tiles, 4, list(tile))), "`tiles[[4]]` is a damaged tile",
+      fixed = TRUE, info = field)
+  }
 })
 
 # The library nimbrel2 is installed in, for worker processes to find it.

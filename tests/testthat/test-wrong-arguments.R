@@ -105,7 +105,7 @@ test_that("the exported functions name the argument they refuse", {
     list(noise_space, list(), "dimensions", list("3", NA, 2.5, NULL, 5, list(3))),
     list(noise_space, list(), "seed", list("1", NA, 1.5, c(1, 2), 2^40, list(1))),
     list(noise_sample, list(x = 1, y = 1), "space",
-      list(NULL, 1, list(), s$handle, foreign_pointer())),
+      list(NULL, 1, list(), s$state$handle, foreign_pointer())),
     list(noise_sample, list(space = s, y = 1), "x", list("a", list(1), NA_character_, 1 + 0i, NULL,
       structure(1, class = "integer64"), as.Date("2020-01-02"), Sys.time(), as.difftime(1, units = "secs"))),
     list(noise_sample, list(space = s), "x", list(data.frame(id = 1:2, x = 1, y = 2),
@@ -122,7 +122,7 @@ test_that("the exported functions name the argument they refuse", {
     list(fractal_sample, list(space = s, x = 1, y = 1), "lacunarity", list(-2, NA, "2", NULL)),
     list(fractal_sample, list(space = s, x = 1, y = 1), "gain", list(0, Inf, list(0.5))),
     list(fractal_sample, list(space = s, x = 1, y = 1), "fractal", list(NA, "fbn", 1)),
-    list(fractal_sample, list(x = 1, y = 1), "space", list(NULL, s$handle)),
+    list(fractal_sample, list(x = 1, y = 1), "space", list(NULL, s$state$handle)),
     list(fractal_grid, list(), "dim", list(c(2, NA), "2")),
     list(noise_tileable, list(), "dim", list(c(2, 2, 2), c(2, -2))),
     list(noise_loop, list(dim = 4), "frames", list(0, NA, "2", 1e10)),
@@ -134,7 +134,7 @@ test_that("the exported functions name the argument they refuse", {
     list(noise_stretch, list(x = 1:3), "from", list(1, c(1, 0), c(0, NA), "a")),
     list(noise_raster, list(m = m), "palette", list(1, NA_character_, character(0))),
     list(noise_raster, list(m = m), "range", list(c(1, 0), NA, "a", c(0, Inf))),
-    list(is_open, list(), "space", list(NULL, s$handle, 1)),
+    list(is_open, list(), "space", list(NULL, s$state$handle, 1)),
     list(gen_nimbrel, list(y = 1), "x", list("a", NULL, list(1), Sys.Date())),
     list(gen_nimbrel, list(x = 1, z = 1), "t", list("a", factor(1))),
     list(gen_nimbrel, list(x = 1, y = 1), "t", list(1)),
@@ -266,5 +266,63 @@ test_that("a broken state of R's generator is an R error, not a half-built space
   for (routine_args in list(list("simplex_space_", "S", 2L), list("noise3dS_", 2L, 2L, 2L, 1))) {
     assign(".Random.seed", c(10403L, 1L, 2L), envir = globalenv())
     expect_error(do.call(call_routine, routine_args), ".Random.seed", fixed = TRUE)
+  }
+})
+
+test_that("a missing argument is named by the function the user called", {
+  s <- noise_space(seed = 1)
+  on.exit(close(s))
+  cases <- list(
+    list(quote(noise_sample(s, y = 1)), "x"), list(quote(noise_sample()), "space"),
+    list(quote(fractal_sample(s)), "x"), list(quote(gradient_sample(y = 1)), "space"),
+    list(quote(curl_sample(s)), "x"), list(quote(warp_sample(s)), "x"),
+    list(quote(noise_grid()), "dim"), list(quote(fractal_grid(frequency = 0.1)), "dim"),
+    list(quote(gradient_grid()), "dim"), list(quote(curl_grid()), "dim"),
+    list(quote(warp_grid()), "dim"), list(quote(surface_normals()), "dim"),
+    list(quote(noise_frame()), "dim"), list(quote(noise_tileable()), "dim"),
+    list(quote(noise_loop(c(10, 10))), "frames"), list(quote(noise_loop(frames = 2)), "dim"),
+    list(quote(grid_coordinates()), "dim"), list(quote(grid_tiles(c(10, 10))), "tiles"),
+    list(quote(join_tiles(list())), "tiles"), list(quote(noise_raster()), "m"),
+    list(quote(noise_stretch()), "x"), list(quote(gen_nimbrel(y = 1)), "x"),
+    list(quote(is_open()), "space"), list(quote(noise_gif(file = "x.gif")), "frames"),
+    list(quote(noise_spatraster(diag(2))), "extent"), list(quote(noise_rast()), "x"),
+    list(quote(rast_tiles()), "x")
+  )
+  for (case in cases) {
+    code <- deparse(case[[1]])
+    err <- expect_error(eval(case[[1]]), sprintf("`%s` is absent but must be supplied.", case[[2]]),
+      fixed = TRUE, info = code)
+    expect_identical(conditionCall(err)[[1]], case[[1]][[1]], info = code)
+  }
+})
+
+test_that("errors once raised inside a helper or another package name the function called", {
+  skip_if_not_installed("terra")
+  skip_if_not_installed("gifski")
+  m <- matrix(c(0.1, 0.5, 0.2, 0.9), 2)
+  template <- terra::rast(xmin = 0, xmax = 10, ymin = 0, ymax = 10, ncols = 4, nrows = 4,
+    crs = "EPSG:32633")
+  tile <- rast_tiles(template, 2)[[2]]
+  cases <- list(
+    list(quote(noise_gif(array(m, c(2, 2, 2)), file.path(tempfile(), "x.gif"))),
+      "there is no folder"),
+    list(quote(noise_spatraster(m, c(0, 1, 0, 1), crs = "EPSG:99999999")),
+      "`crs` is not a coordinate reference system terra knows"),
+    list(quote(noise_raster(m, palette = "notacolour")), "\"notacolour\" is not a colour"),
+    list(quote(noise_gif(array(m, c(2, 2, 2)), tempfile(), palette = c("red", "#12345"))),
+      "\"#12345\" is not a colour"),
+    list(quote(noise_gif(array(m, c(2, 2, 2)), tempfile(), range = c(1, 0))),
+      "`range` must be NULL or two finite numbers"),
+    list(bquote(noise_rast(.(replace(tile, "rows", list(c(1L, NA)))), 0.1)),
+      "`x` is a damaged raster tile: its `rows` is not"),
+    list(bquote(noise_rast(.(replace(tile, "cols", list("3"))), 0.1)), "its `cols` is not"),
+    list(bquote(noise_rast(.(replace(tile, "template", list(list(nrows = 4)))), 0.1)),
+      "its `template` is not"),
+    list(bquote(noise_rast(.(replace(tile, "rows", list(c(3L, 9L)))), 0.1)), "its `rows` is not")
+  )
+  for (case in cases) {
+    code <- deparse(case[[1]])[1]
+    err <- expect_error(eval(case[[1]]), case[[2]], fixed = TRUE, info = code)
+    expect_identical(conditionCall(err)[[1]], case[[1]][[1]], info = code)
   }
 })
