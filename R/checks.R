@@ -126,7 +126,8 @@ check_non_negative <- function(x, arg, call) {
 # 2^-960 and 2^960, so that no octave's scale or weight, nor the sum of the
 # weights, overflows or vanishes.
 fractal_options <- function(octaves, lacunarity, gain, fractal, call, plain = TRUE) {
-  if (!(is.character(fractal) && length(fractal) == 1L && fractal %in% c("fbm", "ridged", "billow"))) {
+  if (!(is.character(fractal) && length(fractal) == 1L &&
+    fractal %in% c("fbm", "ridged", "billow"))) {
     abort('{.arg fractal} must be "fbm", "ridged" or "billow".', call)
   }
   options <- list(

@@ -40,7 +40,8 @@ noise_gif <- function(frames, file, fps = 10, scale = 1, palette = grDevices::gr
   if (!requireNamespace("gifski", quietly = TRUE)) {
     abort('{.fn noise_gif} needs the gifski package: install.packages("gifski").', call)
   }
-  if (!(is.array(frames) && is.numeric(frames) && length(dim(frames)) == 3L && all(dim(frames) > 0))) {
+  if (!(is.array(frames) && is.numeric(frames) && length(dim(frames)) == 3L &&
+    all(dim(frames) > 0))) {
     abort(paste("{.arg frames} must be a numeric 3D array with at least one element",
       "along each axis."), call)
   }

@@ -303,8 +303,8 @@ rast_template <- function(x, call) {
     })
   if (is.na(terra::linearUnits(grid))) {
     abort(c("{.arg x} has no coordinate reference system, so its map units are unknown.",
-      i = paste('Give it one with {.code terra::crs(x) <- "EPSG:..."},',
-        'or {.val local} for plain Cartesian coordinates.')), call)
+      i = paste("Give it one with {.code terra::crs(x) <- \"EPSG:...\"},",
+        "or {.val local} for plain Cartesian coordinates.")), call)
   }
   grid <- terra::rast(grid, nlyrs = 1L)
   list(grid = grid, rows = seq_len(terra::nrow(grid)), cols = seq_len(terra::ncol(grid)),

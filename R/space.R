@@ -187,7 +187,7 @@ new_space <- function(record) {
 }
 
 #' @export
-`$<-.nimbrel_space` <- function(x, name, value) {
+`$<-.nimbrel_space` <- function(x, name, value) { # nolint: object_name_linter.
   cli::cli_abort(c("A noise space cannot be changed.",
     i = "Open another with {.fn noise_space}."), call = NULL)
 }

@@ -209,9 +209,11 @@ part_places <- function(parts, tiles, grid, call) {
     mark <- attr(part, "tile")
     if (!inherits(mark, "nimbrel_tile") || !is.null(tile_damage(mark))) {
       hint <- if (is.list(part) && !is.data.frame(part) && !is.null(names(part))) {
-        "It is a list: join its elements one at a time, as in {.code join_tiles(lapply(parts, function(p) p$value), tiles)}."
+        paste("It is a list: join its elements one at a time, as in",
+          "{.code join_tiles(lapply(parts, function(p) p$value), tiles)}.")
       } else {
-        "Make each part with its tile in place of {.arg dim}, as in {.code lapply(tiles, noise_grid, seed = 1)}."
+        paste("Make each part with its tile in place of {.arg dim}, as in",
+          "{.code lapply(tiles, noise_grid, seed = 1)}.")
       }
       abort(c("{.arg parts[[{k}]]} has no tile mark, so its place in the grid is unknown.",
         i = hint), call)

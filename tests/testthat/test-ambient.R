@@ -6,7 +6,7 @@ sampled <- function(type, seed, coords, frequency) {
   noise_sample(space, data.frame(lapply(coords, `*`, frequency)))
 }
 
-test_that("the generator is noise_sample at the coordinates times frequency, from the seed's space", {
+test_that("the generator is noise_sample at coordinates times frequency, from the seed's space", {
   x <- c(0.3, -12.5, 40.25, 7)
   y <- c(1.5, 0.125, -7, 3)
   z <- c(2, 3, 0.5, -1)
@@ -22,14 +22,18 @@ test_that("the generator is noise_sample at the coordinates times frequency, fro
   )
   for (case in cases) {
     coords <- case[[3]]
-    got <- do.call(gen_nimbrel, c(coords, list(frequency = case[[4]], seed = case[[2]], type = case[[1]])))
-    expect_identical(got, sampled(case[[1]], case[[2]], unname(coords), case[[4]]), info = deparse(case[-3]))
+    got <- do.call(gen_nimbrel,
+      c(coords, list(frequency = case[[4]], seed = case[[2]], type = case[[1]])))
+    expect_identical(got, sampled(case[[1]], case[[2]], unname(coords), case[[4]]),
+      info = deparse(case[-3]))
   }
   # y is 0 when left out, and a coordinate of length 1 is recycled.
   expect_identical(gen_nimbrel(x, frequency = 2, seed = 4), sampled("fast", 4, list(x, 0 * x), 2))
-  expect_identical(gen_nimbrel(x, 0.5, z = 1, seed = 4), sampled("fast", 4, list(x, 0.5, rep(1, 4)), 1))
+  expect_identical(gen_nimbrel(x, 0.5, z = 1, seed = 4),
+    sampled("fast", 4, list(x, 0.5, rep(1, 4)), 1))
   # Integer coordinates are read as doubles.
-  expect_identical(gen_nimbrel(1:3, 3:1, frequency = 0.1, seed = 4), sampled("fast", 4, list(1:3, 3:1), 0.1))
+  expect_identical(gen_nimbrel(1:3, 3:1, frequency = 0.1, seed = 4),
+    sampled("fast", 4, list(1:3, 3:1), 0.1))
 })
 
 test_that("a seed leaves the random stream alone; no seed takes one draw, as a space does", {

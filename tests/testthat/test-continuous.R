@@ -63,7 +63,7 @@ test_that("derivatives of continuous noise agree with differences everywhere", {
   close(complete)
 })
 
-test_that("the curl of continuous smooth 3D noise has no divergence, even where the own one jumps", {
+test_that("continuous smooth 3D noise's curl has no divergence, even where the own one jumps", {
   set.seed(6)
   pts <- as.data.frame(random_points(20000, 3, 50))
   h <- 1e-5

@@ -51,6 +51,7 @@ test_that("fractal_sample is the sum of noise_sample at scaled points", {
     close(space)
   }
   space <- noise_space(seed = 5)
-  expect_identical(fractal_sample(space, pts[, 1], pts[, 2], octaves = 1), noise_sample(space, pts[, 1], pts[, 2]))
+  expect_identical(fractal_sample(space, pts[, 1], pts[, 2], octaves = 1),
+    noise_sample(space, pts[, 1], pts[, 2]))
   close(space)
 })

@@ -12,11 +12,13 @@ test_that("a frame holds the grid's coordinates and values, which sample the sam
       origin = case[[6]])
     axes <- c("x", "y", "z", "w")[seq_along(dim)]
     expect_identical(names(df), c(axes, "value"))
-    expect_identical(df[axes], expand.grid(grid_coordinates(dim, case[[2]], case[[6]]), KEEP.OUT.ATTRS = FALSE))
+    expect_identical(df[axes],
+      expand.grid(grid_coordinates(dim, case[[2]], case[[6]]), KEEP.OUT.ATTRS = FALSE))
     expect_identical(df$value, as.vector(fractal_grid(dim, case[[2]], case[[3]], seed = 8,
       octaves = case[[4]], fractal = case[[5]], origin = case[[6]])))
     space <- noise_space(case[[3]], length(dim), seed = 8)
-    expect_identical(df$value, fractal_sample(space, df[axes], octaves = case[[4]], fractal = case[[5]]),
+    expect_identical(df$value,
+      fractal_sample(space, df[axes], octaves = case[[4]], fractal = case[[5]]),
       info = deparse(case))
     if (case[[4]] == 1) expect_identical(df$value, noise_sample(space, df[axes]))
     close(space)

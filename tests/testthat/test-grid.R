@@ -35,8 +35,10 @@ test_that("blocks and tiles asked for by origin are the same values as one big c
   # Whole fields, each cut into blocks of even and odd sizes.
   fields <- list(
     list(dim = c(12, 9), frequency = 0.07, origin = c(0, 0), cuts = list(c(5, 7), c(4, 2, 3))),
-    list(dim = c(7, 10), frequency = 0.3, origin = c(3 * 0.3, -2.5 * 0.3), cuts = list(c(3, 4), c(6, 4))),
-    list(dim = c(6, 5, 4), frequency = 0.11, origin = c(0, 0, 0), cuts = list(c(3, 3), c(2, 3), c(1, 3)))
+    list(dim = c(7, 10), frequency = 0.3, origin = c(3 * 0.3, -2.5 * 0.3),
+      cuts = list(c(3, 4), c(6, 4))),
+    list(dim = c(6, 5, 4), frequency = 0.11, origin = c(0, 0, 0),
+      cuts = list(c(3, 3), c(2, 3), c(1, 3)))
   )
   for (field in fields) {
     for (type in c("fast", "smooth")) {
@@ -53,10 +55,12 @@ test_that("blocks and tiles asked for by origin are the same values as one big c
         origin <- field$origin + (start + (size - field$dim) / 2) * field$frequency
         index <- Map(function(a, m) a + seq_len(m), start, size)
         part <- noise_grid(size, field$frequency, type, seed = 5, origin = origin)
-        expect_identical(part, do.call(`[`, c(list(whole), index, drop = FALSE)), info = paste(type, b))
+        expect_identical(part, do.call(`[`, c(list(whole), index, drop = FALSE)),
+          info = paste(type, b))
         part <- fractal_grid(size, field$frequency, type, seed = 5, origin = origin,
           octaves = 3, fractal = "ridged")
-        expect_identical(part, do.call(`[`, c(list(fractal), index, drop = FALSE)), info = paste(type, b))
+        expect_identical(part, do.call(`[`, c(list(fractal), index, drop = FALSE)),
+          info = paste(type, b))
       }
     }
   }

@@ -13,7 +13,7 @@ test_that("a grid equals sampling a space seeded the same way", {
     set.seed(21)
     h <- call_routine("simplex_space_", case[[2]], length(sizes))
     pts <- as.list(do.call(expand.grid, lapply(sizes, grid_coords, freq = 1.5)))
-    v <- do.call(call_routine, c(list(paste0("simplex_sample_space_", length(sizes), "d"), h), unname(pts)))
+    v <- sample_routine(h, unname(pts))
     call_routine("simplex_sample_close", h)
     expect_identical(as.vector(g), v)
     expect_identical(dim(g), sizes)
@@ -56,10 +56,13 @@ test_that("each grid takes exactly one draw, even when it fails later", {
 
 test_that("grids of more than 2147483647 elements are refused before allocating", {
   for (args in list(list("noise2d_", 65536L, 65536L), list("noise3dS_", 2048L, 2048L, 1024L),
-                    list("noise4d_", 256L, 256L, 256L, 256L), list("noise2dS_", .Machine$integer.max, 2L))) {
-    expect_equal(draws_taken(expect_error(do.call(call_routine, c(args, 1)), "exceeds 2147483647")), 1)
+                    list("noise4d_", 256L, 256L, 256L, 256L),
+                    list("noise2dS_", .Machine$integer.max, 2L))) {
+    expect_equal(draws_taken(expect_error(do.call(call_routine, c(args, 1)),
+      "exceeds 2147483647")), 1)
   }
-  expect_identical(dim(call_routine("noise4d_", 65536L, 65536L, 0L, 65536L, 1)), c(65536L, 65536L, 0L, 65536L))
+  expect_identical(dim(call_routine("noise4d_", 65536L, 65536L, 0L, 65536L, 1)),
+    c(65536L, 65536L, 0L, 65536L))
 })
 
 test_that("frequency 0 gives the origin everywhere; a negative one mirrors", {

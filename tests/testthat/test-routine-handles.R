@@ -29,7 +29,8 @@ test_that("a handle is a bare external pointer", {
 test_that("bad dimension counts fail without a draw from the generator", {
   for (dims in list(1L, 5L, -1L, NA_integer_, NA_real_, Inf, -Inf, 3e9, -3e9, NA)) {
     expect_equal(draws_taken(
-      expect_error(call_routine("simplex_space_", "F", dims), "Dimensions out of range!", fixed = TRUE)
+      expect_error(call_routine("simplex_space_", "F", dims), "Dimensions out of range!",
+        fixed = TRUE)
     ), 0)
   }
   expect_equal(draws_taken(call_routine("simplex_space_", "F", 3)), 1)
@@ -90,8 +91,9 @@ test_that("closing clears the handle for every copy; a second close fails", {
   expect_null(call_routine("simplex_sample_close", h))
   expect_identical(.Call(count), start)
   expect_true(identical(copy, new("externalptr")))
-  expect_error(call_routine("simplex_sample_close", copy), "External pointer is no longer valid", fixed = TRUE)
-  expect_error(call_routine("simplex_sample_space_2d", h, 1, 1), "External pointer is no longer valid", fixed = TRUE)
+  closed <- "External pointer is no longer valid"
+  expect_error(call_routine("simplex_sample_close", copy), closed, fixed = TRUE)
+  expect_error(call_routine("simplex_sample_space_2d", h, 1, 1), closed, fixed = TRUE)
   # The finalizer of a closed handle must not free its space a second time.
   rm(h, copy)
   gc()
@@ -103,7 +105,8 @@ test_that("a handle restored from a file is closed, not a crash", {
   path <- tempfile(fileext = ".rds")
   saveRDS(h, path)
   restored <- readRDS(path)
-  expect_error(call_routine("simplex_sample_space_2d", restored, 1, 1), "External pointer is no longer valid", fixed = TRUE)
+  expect_error(call_routine("simplex_sample_space_2d", restored, 1, 1),
+    "External pointer is no longer valid", fixed = TRUE)
   call_routine("simplex_sample_close", h)
 })
 
@@ -143,7 +146,8 @@ test_that("a space opened from a record holds the field of a space whose draw ga
         field_seed = seed, continuous = FALSE)
       opened <- NULL
       expect_equal(draws_taken(opened <- call_routine("space_open", record)), 0)
-      expect_identical(sample_routine(opened, pts[seq_len(d)]), sample_routine(drawn, pts[seq_len(d)]))
+      expect_identical(sample_routine(opened, pts[seq_len(d)]),
+        sample_routine(drawn, pts[seq_len(d)]))
       call_routine("simplex_sample_close", drawn)
       call_routine("simplex_sample_close", opened)
     }

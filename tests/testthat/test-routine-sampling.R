@@ -3,7 +3,8 @@ test_that("sampling checks the handle, then the lengths", {
   msg <- "All dimension args should have same length"
   expect_error(call_routine("simplex_sample_space_2d", h, c(1, 2, 3), c(1, 2)), msg, fixed = TRUE)
   expect_error(call_routine("simplex_sample_space_3d", h, 1, 1, c(1, 2)), msg, fixed = TRUE)
-  expect_error(call_routine("simplex_sample_space_4d", h, c(1, 2), c(1, 2), c(1, 2), 1), msg, fixed = TRUE)
+  expect_error(call_routine("simplex_sample_space_4d", h, c(1, 2), c(1, 2), c(1, 2), 1), msg,
+    fixed = TRUE)
   call_routine("simplex_sample_close", h)
   expect_error(call_routine("simplex_sample_space_2d", h, c(1, 2, 3), c(1, 2)),
     "External pointer is no longer valid", fixed = TRUE)

@@ -48,7 +48,8 @@ test_that("a seed gives the same values whatever the session's generator kinds",
     set.seed(5)
     before <- rng_state()
     for (name in names(seeded_calls)) {
-      expect_identical(seeded_calls[[name]](seed = 2026), expected[[name]], info = paste(k[1], name))
+      expect_identical(seeded_calls[[name]](seed = 2026), expected[[name]],
+        info = paste(k[1], name))
     }
     s <- noise_space(seed = 2026)
     expect_identical(summary(s)$field_seed, fixture_seed, info = k[1])

@@ -36,8 +36,8 @@ test_that("a space read back from a file, or sent to a worker, samples the same 
   saveRDS(s, path)
   restored <- readRDS(path)
   expect_true(is_open(restored))
-  expect_output(print(restored), "<nimbrel_space: smooth, 3 dimensions, open, tables built on first use>",
-    fixed = TRUE)
+  expect_output(print(restored),
+    "<nimbrel_space: smooth, 3 dimensions, open, tables built on first use>", fixed = TRUE)
   expect_equal(draws_taken(v <- do.call(noise_sample, c(list(restored), pts))), 0)
   expect_identical(v, ref)
   expect_output(print(restored), "open, tables live", fixed = TRUE)
@@ -64,7 +64,8 @@ test_that("a space sent to a PSOCK worker samples the same field there", {
   x <- c(0.5, -3.25, 100.5)
   worker <- parallel::clusterCall(cl, function(space, x) {
     seeded <- nimbrel2::noise_space("fast", 2, seed = 12)
-    list(sent = nimbrel2::noise_sample(space, x, 0.5), seeded = nimbrel2::noise_sample(seeded, x, 0.5))
+    list(sent = nimbrel2::noise_sample(space, x, 0.5),
+      seeded = nimbrel2::noise_sample(seeded, x, 0.5))
   }, s, x)[[1]]
   expect_identical(worker$sent, noise_sample(s, x, 0.5))
   expect_identical(worker$seeded, noise_sample(s, x, 0.5))
@@ -120,7 +121,8 @@ test_that("no binding of a space can be changed, in the space or in a copy read 
 test_that("spaces saved by version 0.3.0 load, sample the same field and close", {
   saved <- readRDS(test_path("fixtures", "space-0.3.0.rds"))
   space <- saved$space
-  expect_identical(format(space), "<nimbrel_space: smooth, 3 dimensions, open, tables built on first use>")
+  expect_identical(format(space),
+    "<nimbrel_space: smooth, 3 dimensions, open, tables built on first use>")
   count <- open_space_count()
   expect_identical(noise_sample(space, saved$x, saved$y, saved$z), saved$values)
   fresh <- noise_space("smooth", 3, seed = 7)

@@ -23,7 +23,7 @@ test_that("tiles made in separate processes join into the field made in one call
   expect_identical(field, whole)
 })
 
-test_that("grid_tiles cuts a grid evenly, and join_tiles joins the tiles into the one call's grid", {
+test_that("grid_tiles cuts a grid evenly, and join_tiles joins them into the one call's grid", {
   cases <- list(
     # dim, tiles, frequency, origin
     list(c(13, 7), c(3, 2), 0.11, 0),
@@ -42,11 +42,13 @@ test_that("grid_tiles cuts a grid evenly, and join_tiles joins the tiles into th
       sizes <- vapply(tiles, function(t) t$dim[a], integer(1))
       starts <- vapply(tiles, function(t) t$start[a], integer(1))
       expect_lte(diff(range(sizes)), 1)
-      expect_identical(sort(unique(starts + sizes)) - 1L, unique(cumsum(sizes[!duplicated(starts)])))
+      expect_identical(sort(unique(starts + sizes)) - 1L,
+        unique(cumsum(sizes[!duplicated(starts)])))
     }
     for (octaves in c(1, 3)) {
       parts <- lapply(tiles, fractal_grid, type = "smooth", seed = 6, octaves = octaves)
-      whole <- fractal_grid(dim, case[[3]], "smooth", seed = 6, octaves = octaves, origin = case[[4]])
+      whole <- fractal_grid(dim, case[[3]], "smooth", seed = 6, octaves = octaves,
+        origin = case[[4]])
       expect_identical(join_tiles(parts, tiles), whole, info = info)
     }
   }
@@ -65,8 +67,8 @@ test_that("join_tiles refuses parts that do not fit their tiles", {
       "`parts[[4]]` must be a numeric array")
   )
   for (e in errors) expect_error(join_tiles(e[[1]], tiles), e[[2]], fixed = TRUE)
-  expect_error(join_tiles(parts, list(1, 2, 3, 4)), "`tiles` must be a list of tiles from `grid_tiles()`.",
-    fixed = TRUE)
+  expect_error(join_tiles(parts, list(1, 2, 3, 4)),
+    "`tiles` must be a list of tiles from `grid_tiles()`.", fixed = TRUE)
 })
 
 test_that("parts made from their tiles join in any order, and wrong ones are refused", {
@@ -84,7 +86,8 @@ test_that("parts made from their tiles join in any order, and wrong ones are ref
   errors <- list(
     list(replace(values, 2, values[1]), "More than one part is marked for tile 1"),
     list(replace(values, 2, list(noise_grid(other[[2]], seed = 3))),
-      "`parts[[2]]` was made for a tile of another grid: 9 x 6 elements at frequency 0.13, origin (0, 0).")
+      paste("`parts[[2]]` was made for a tile of another grid: 9 x 6 elements at frequency 0.13,",
+        "origin (0, 0)."))
   )
   for (e in errors) expect_error(join_tiles(e[[1]], tiles), e[[2]], fixed = TRUE)
   # A tile brings its frequency and origin; others given with it are refused.
@@ -97,7 +100,7 @@ test_that("parts made from their tiles join in any order, and wrong ones are ref
       tile = tiles[[1]]))
 })
 
-test_that("every grid function that takes a tile marks its parts, which join into one call's result", {
+test_that("every grid function that takes a tile marks its parts, which join into one result", {
   dim <- c(9, 7)
   tiles <- grid_tiles(dim, c(3, 2), 0.17, origin = c(-1.3, 2))
   args <- list(type = "smooth", seed = 4)

@@ -107,12 +107,15 @@ test_that("the exported functions name the argument they refuse", {
     list(noise_sample, list(x = 1, y = 1), "space",
       list(NULL, 1, list(), s$state$handle, foreign_pointer())),
     list(noise_sample, list(space = s, y = 1), "x", list("a", list(1), NA_character_, 1 + 0i, NULL,
-      structure(1, class = "integer64"), as.Date("2020-01-02"), Sys.time(), as.difftime(1, units = "secs"))),
+      structure(1, class = "integer64"), as.Date("2020-01-02"), Sys.time(),
+      as.difftime(1, units = "secs"))),
     list(noise_sample, list(space = s), "x", list(data.frame(id = 1:2, x = 1, y = 2),
-      data.frame(y = 1, z = 2), cbind(x = 1, x = 2, y = 3), matrix(1, 1, 5), data.frame(x = factor(1), y = 2))),
+      data.frame(y = 1, z = 2), cbind(x = 1, x = 2, y = 3), matrix(1, 1, 5),
+      data.frame(x = factor(1), y = 2))),
     list(noise_sample, list(space = s, x = 1), "y", list("a", list(1), factor(1))),
     list(noise_sample, list(space = s, x = 1, y = 1), "z", list(TRUE, "1")),
-    list(noise_grid, list(), "dim", list("3", NA, c(2.5, 3), c(-1, 2), list(2, 2), NULL, rep(2, 5))),
+    list(noise_grid, list(), "dim",
+      list("3", NA, c(2.5, 3), c(-1, 2), list(2, 2), NULL, rep(2, 5))),
     list(noise_grid, list(dim = c(2, 2)), "frequency", list(NA, "1", NULL, Inf, c(1, 2), 0, -0.5)),
     list(noise_grid, list(dim = c(2, 2)), "origin", list(NA, "1", NULL, Inf, c(1, 2, 3), list(0))),
     list(noise_loop, list(dim = 4, frames = 2), "origin", list(c(1, 2), NaN)),
@@ -174,7 +177,8 @@ test_that("the exported functions refuse wrong arguments with these messages", {
     "noise_space(dimensions = 5)" = "`dimensions` must be 2, 3 or 4.",
     "noise_space(dimensions = 2.5)" = "`dimensions` must be 2, 3 or 4.",
     "noise_space(dimensions = '3')" = "`dimensions` must be 2, 3 or 4.",
-    "noise_space(seed = 1.5)" = "`seed` must be NULL or a whole number from -2147483647 to 2147483647.",
+    "noise_space(seed = 1.5)" =
+      "`seed` must be NULL or a whole number from -2147483647 to 2147483647.",
     "noise_space(seed = c(1, 2))" = "`seed` must be NULL or a whole number",
     "noise_space(seed = 2^40)" = "It is 1099511627776.",
     "noise_space(continuous = NA)" = "`continuous` must be TRUE or FALSE.",
@@ -183,17 +187,21 @@ test_that("the exported functions refuse wrong arguments with these messages", {
     "noise_sample(space, 1:3, 1:2)" = "`x` and `y` must have the same length, or length 1.",
     "noise_sample(space, 'a', 1)" = "`x` must be a numeric vector.",
     "noise_sample(space, 1, 1, w = 1)" = "`w` needs `z`.",
-    "noise_sample(space, matrix(1, 2, 5))" = "A matrix or data frame `x` must have 2, 3 or 4 columns.",
-    "noise_sample(space, matrix(1, 2, 2), 1)" = "Give the coordinates either as a matrix or data frame `x`",
+    "noise_sample(space, matrix(1, 2, 5))" =
+      "A matrix or data frame `x` must have 2, 3 or 4 columns.",
+    "noise_sample(space, matrix(1, 2, 2), 1)" =
+      "Give the coordinates either as a matrix or data frame `x`",
     "noise_sample(space, data.frame(id = 1:3, x = 0.1, y = 0.2))" =
       "`x` has a column `id`, which is not a coordinate.",
     "noise_sample(space, cbind(x = 1, 2))" = "`x` has an unnamed column, which is not a coordinate",
     "noise_sample(space, cbind(x = 1, x = 2))" = "`x` has more than one column named \"x\".",
-    "noise_sample(space, data.frame(x = 1, z = 2))" = "A matrix or data frame `x` needs columns named x and y.",
+    "noise_sample(space, data.frame(x = 1, z = 2))" =
+      "A matrix or data frame `x` needs columns named x and y.",
     "noise_sample(space, cbind(x = 1, y = 2, w = 3))" = "`w` needs `z`.",
     "noise_sample(space, structure(c(1, 2), class = 'integer64'), 1)" =
       "`x` must be a plain numeric vector, not an object of class integer64.",
-    "noise_sample(space, 1, Sys.Date())" = "`y` must be a plain numeric vector, not an object of class Date.",
+    "noise_sample(space, 1, Sys.Date())" =
+      "`y` must be a plain numeric vector, not an object of class Date.",
     "noise_sample(space, data.frame(x = factor(1), y = 2))" = "`x` must be a plain numeric vector",
     "noise_sample(space, 1, 2, 3)" = "`space` has 2 dimensions, but 3 coordinates",
     "noise_grid(5)" = "`dim` must be 2, 3 or 4 whole non-negative numbers.",
@@ -206,24 +214,31 @@ test_that("the exported functions refuse wrong arguments with these messages", {
     "noise_grid(c(5, 5), type = 's')" = "`type` must be",
     "fractal_grid(c(4, 4), octaves = 0)" = "`octaves` must be a single whole number, 1 or more.",
     "fractal_grid(c(4, 4), octaves = 2.5)" = "`octaves` must be a single whole number",
-    "fractal_grid(c(4, 4), lacunarity = 0)" = "`lacunarity` must be a single positive finite number.",
+    "fractal_grid(c(4, 4), lacunarity = 0)" =
+      "`lacunarity` must be a single positive finite number.",
     "fractal_grid(c(4, 4), gain = Inf)" = "`gain` must be a single positive finite number.",
-    "fractal_grid(c(4, 4), fractal = 'turbulence')" = '`fractal` must be "fbm", "ridged" or "billow".',
+    "fractal_grid(c(4, 4), fractal = 'turbulence')" =
+      '`fractal` must be "fbm", "ridged" or "billow".',
     "fractal_grid(c(16, 16), octaves = 1100)" =
       "`octaves` must be at most 961 with `lacunarity` = 2 and `gain` = 0.5",
     "fractal_sample(space, 0.3, 0.2, gain = 10, octaves = 400)" =
       "`octaves` must be at most 289 with `lacunarity` = 2 and `gain` = 10",
-    "fractal_sample(space, 0.3, 0.2, lacunarity = 1e-3, octaves = 100)" = "`octaves` must be at most 97",
-    "fractal_grid(c(16, 16), 4, octaves = 40)" = "beyond the 1.2e+09 that fast 2D noise can evaluate",
-    "noise_grid(c(16, 16), frequency = 1e12)" = "beyond the 1.2e+09 that fast 2D noise can evaluate",
-    "noise_grid(c(4, 4, 4), frequency = 1e12, type = 'smooth')" = "that smooth 3D noise can evaluate",
+    "fractal_sample(space, 0.3, 0.2, lacunarity = 1e-3, octaves = 100)" =
+      "`octaves` must be at most 97",
+    "fractal_grid(c(16, 16), 4, octaves = 40)" =
+      "beyond the 1.2e+09 that fast 2D noise can evaluate",
+    "noise_grid(c(16, 16), frequency = 1e12)" =
+      "beyond the 1.2e+09 that fast 2D noise can evaluate",
+    "noise_grid(c(4, 4, 4), frequency = 1e12, type = 'smooth')" =
+      "that smooth 3D noise can evaluate",
     "noise_loop(c(8, 8), 4, radius = 1e10)" = "beyond the 1.6e+09 that fast 4D noise can evaluate",
     "noise_loop(c(8, 8), 4, origin = 2e9)" = "Lower `frequency`, `origin`, `radius` or `octaves`",
     "noise_grid(c(8, 8), 1e-3, origin = 2e9)" = "Lower `frequency` or `origin`",
     "noise_loop(8, 4, radius = 2e9, type = 'smooth')" = "beyond the 1.2e+09 that smooth 3D noise",
     "noise_tileable(c(8, 8), 1e10, type = 'smooth')" = "beyond the 2.4e+08 that smooth 4D noise",
     "fractal_grid(4)" = "`dim` must be 2, 3 or 4 whole non-negative numbers.",
-    "fractal_grid(c(4, 4), frequency = NA)" = "`frequency` must be a single positive finite number.",
+    "fractal_grid(c(4, 4), frequency = NA)" =
+      "`frequency` must be a single positive finite number.",
     "fractal_grid(c(4, 4), origin = c(1, 2, 3))" = "`origin` must be 1 or 2 finite numbers.",
     "fractal_grid(c(4, 4), type = 'slow')" = "`type` must be",
     "fractal_grid(c(4, 4), seed = 0.5)" = "`seed` must be NULL or a whole number",
@@ -231,7 +246,8 @@ test_that("the exported functions refuse wrong arguments with these messages", {
     "noise_grid(c(4, 4, 4), space = space)" = "`space` has 2 dimensions, but this grid needs 3.",
     "noise_tileable(c(4, 4), space = space)" = "`space` has 2 dimensions, but this grid needs 4.",
     "noise_grid(c(4, 4), space = list())" = "`space` must be a noise space from `noise_space()`.",
-    "fractal_sample(space, 1, 2, gain = c(0.5, 0.5))" = "`gain` must be a single positive finite number.",
+    "fractal_sample(space, 1, 2, gain = c(0.5, 0.5))" =
+      "`gain` must be a single positive finite number.",
     "fractal_sample(space, 1)" = "`x` and `y` are both needed",
     "fractal_sample(list(), 1, 2)" = "`space` must be a noise space",
     "noise_tileable(c(4, 4, 4))" = "`dim` must be 2 whole non-negative numbers.",
@@ -243,13 +259,15 @@ test_that("the exported functions refuse wrong arguments with these messages", {
     "noise_raster(1:4)" = "`m` must be a numeric matrix.",
     "noise_raster(matrix('a'))" = "`m` must be a numeric matrix.",
     "noise_raster(diag(2), palette = 1:3)" = "`palette` must be a character vector of colours.",
-    "noise_raster(diag(2), range = c(1, 0))" = "`range` must be NULL or two finite numbers, the lowest first.",
+    "noise_raster(diag(2), range = c(1, 0))" =
+      "`range` must be NULL or two finite numbers, the lowest first.",
     "grid_coordinates(c(2, -1))" = "`dim` must be 1, 2, 3 or 4 whole non-negative numbers.",
     "gen_nimbrel(1, 1, t = 1)" = "`t` needs `z`.",
     "gen_nimbrel(NULL, 1)" = "`x` is needed.",
     "gen_nimbrel(1:3, 1:2)" = "`x` and `y` must have the same length, or length 1.",
     "gen_nimbrel(1:3, 1, 1, 1:2)" = "`x`, `y`, `z`, and `t` must have the same length",
-    "grid_tiles(c(4, 4), 5)" = "`tiles` must be 1 or more along each axis, and at most the axis' size.",
+    "grid_tiles(c(4, 4), 5)" =
+      "`tiles` must be 1 or more along each axis, and at most the axis' size.",
     "grid_tiles(c(4, 4, 4), c(1, 2))" = "`tiles` must be 1 or 3 whole numbers."
   )
   for (code in names(errors)) {
@@ -262,7 +280,11 @@ test_that("the exported functions refuse wrong arguments with these messages", {
 test_that("a broken state of R's generator is an R error, not a half-built space", {
   had <- exists(".Random.seed", envir = globalenv(), inherits = FALSE)
   old <- get0(".Random.seed", envir = globalenv(), inherits = FALSE)
-  on.exit(if (had) assign(".Random.seed", old, envir = globalenv()) else rm(".Random.seed", envir = globalenv()))
+  on.exit(if (had) {
+    assign(".Random.seed", old, envir = globalenv())
+  } else {
+    rm(".Random.seed", envir = globalenv())
+  })
   for (routine_args in list(list("simplex_space_", "S", 2L), list("noise3dS_", 2L, 2L, 2L, 1))) {
     assign(".Random.seed", c(10403L, 1L, 2L), envir = globalenv())
     expect_error(do.call(call_routine, routine_args), ".Random.seed", fixed = TRUE)
