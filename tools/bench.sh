@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and writes bench/RESULTS.md.  Not part of CI; takes a
-# quarter of an hour and needs about 9 GB of memory (the raster comparison
+# Runs the benchmarks and writes bench/RESULTS.md.  Not part of CI; takes
+# twenty minutes and needs about 9 GB of memory (the raster comparison
 # makes a 20000 x 15000 grid in memory).
 #
 # Installs what the benchmarks need into the project-local library .lib
@@ -30,7 +30,7 @@ FLAGS="$(R CMD config CFLAGS) $(R CMD config CPICFLAGS)"
 make -s -C bench/native clean
 make -s -C bench/native run FLAGS="$FLAGS" | tee "$OUT/native.md"
 
-for script in per_point gradient fractal threads latency fields memory spaces; do
+for script in per_point gradient fractal threads interrupts latency fields memory spaces; do
   echo "== $script"
   Rscript "bench/$script.R" "$OUT"
 done
