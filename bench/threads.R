@@ -4,8 +4,9 @@
 # (see time_calls()). Then the two grids of the targets again at 1, 7 and
 # 8 threads while another process keeps one core busy, as a browser or a
 # second R session does on a user's machine: this script starts that
-# process (an R loop) and stops it. Each call's CPU time beside its
-# wall-clock time shows what the threads spent waiting.
+# process (an R loop) and stops it. Each call's CPU time, counted until
+# 50 ms after it returns, shows what its threads spent waiting, during the
+# call and, in the OpenMP runtime's pool, after it.
 source("bench/common.R")
 
 grids <- list(
@@ -23,7 +24,7 @@ busy_grids <- c("fbm-6 2048 x 2048", "smooth 128 x 128 x 128")
 cpu_s <- function() sum(proc.time()[c("user.self", "sys.self")])
 
 # time_calls() over the grid at each thread count, with the median CPU
-# time of a fresh call.
+# time of a fresh call and the 50 ms after it.
 scaling <- function(grid, counts, load) {
   exprs <- lapply(counts, function(t) {
     function() {
@@ -39,6 +40,7 @@ scaling <- function(grid, counts, load) {
       invisible(gc())
       before <- cpu_s()
       grids[[grid]]()
+      Sys.sleep(0.05)
       cpu_s() - before
     }))
   }, 0)

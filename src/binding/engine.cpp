@@ -133,11 +133,13 @@ class Chunks {
 
 // Where the threads of a region that have run out of chunks wait for the
 // others, asleep.  The runtime's own barrier at the end of the region
-// would have them spin first: libgomp spins 300000 turns, some
-// milliseconds, unless OMP_WAIT_POLICY or GOMP_SPINCOUNT say otherwise,
-// and those are read once per process, for every library in it.  So the
-// threads meet here, and reach that barrier only when the last of them is
-// done, all within microseconds.
+// would have them spin first: libgomp spins 300000 turns (about 9 ms on a
+// Zen 3 core) unless OMP_WAIT_POLICY or GOMP_SPINCOUNT say otherwise, and
+// those are read once, when the process starts, for every library in it.
+// So the threads meet here, and reach that barrier only when the last of
+// them is done, all within microseconds.  (Between regions, the runtime's
+// idle threads still spin that long before they sleep; only those
+// variables change that.)
 class EndOfWork {
   public:
     // Waits until all `team` threads of the region have called this.
