@@ -19,6 +19,10 @@ export R_LIBS="$LIB${R_LIBS:+:$R_LIBS}"
 for pkg in cpp11 ambient bench; do
   Rscript tools/deps.R "$LIB" "$pkg"
 done
+# The thread and interrupt benchmarks start processes through callr and
+# processx.
+. tools/apt-need.sh
+apt_need r-cran-callr:/usr/lib/R/site-library/callr
 bash tools/install.sh "$LIB" > "$LIB/bench-install.log" 2>&1 || {
   cat "$LIB/bench-install.log"; exit 1; }
 
