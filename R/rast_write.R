@@ -16,8 +16,11 @@ block_rows <- function(row_values, octaves = 1L) {
 }
 
 # GDAL's block cache while a raster is written, in MB. It keeps written
-# blocks until it is full, and its default is 5% of the memory.
-write_cache <- 64
+# blocks until it is full, and its default is 5% of the memory. Closing
+# the file compresses and writes what it holds, even when an interrupt
+# abandons the file: 64 MB took most of a second, 16 MB a fifth, and the
+# whole write takes as long either way.
+write_cache <- 16
 
 # Where a raster is written: `filename`, checked and made absolute, and
 # `partial`, the name in the same folder that it is written under until it

@@ -106,7 +106,7 @@ rows, \code{\link[terra:writeStop]{terra::writeStop()}}. Each block holds at mos
 evaluations (cells times layers times octaves) and is computed by the
 package's engine, on \code{\link[=noise_threads]{noise_threads()}} threads; the peak memory stays
 far below 512 MB whatever the raster's size, since GDAL's block cache
-is also held to 64 MB while writing (\code{\link[terra:gdalCache]{terra::gdalCache()}}, put back
+is also held to 16 MB while writing (\code{\link[terra:gdalCache]{terra::gdalCache()}}, put back
 afterwards). A progress bar follows the rows in interactive sessions
 (see \link{nimbrel2-progress}), and Ctrl-C stops the call between blocks.
 

@@ -27,6 +27,19 @@ process forked from this one (by \code{\link[parallel:mclapply]{parallel::mclapp
 uses one thread, as its siblings share the processors. Small calls run
 on one thread whatever the setting. Without OpenMP (as on some
 compilers) there is always one thread.
+
+A call hands its points out in small chunks, each thread taking the
+next as it finishes one, so a thread that shares its core with another
+program does less of the work instead of holding the others up, and
+threads that have run out of work wait asleep. So threads that
+outnumber the free cores cost little: on a machine of 8 cores, one of
+them kept busy by another program, 8 threads take about as long as 7;
+the other program shares its core with one of them meanwhile. The
+default of half the processors leaves the rest to other programs. After
+a call, the OpenMP runtime lets its idle threads spin for some
+milliseconds before they sleep; setting \code{OMP_WAIT_POLICY=passive} in the
+environment before R starts puts them to sleep at once, for every
+package that uses OpenMP.
 }
 \examples{
 noise_threads()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and writes bench/RESULTS.md.  Not part of CI; takes a
-# quarter of an hour and needs about 9 GB of memory (the raster comparison
+# Runs the benchmarks and writes bench/RESULTS.md.  Not part of CI; takes
+# twenty minutes and needs about 9 GB of memory (the raster comparison
 # makes a 20000 x 15000 grid in memory).
 #
 # Installs what the benchmarks need into the project-local library .lib
@@ -19,6 +19,10 @@ export R_LIBS="$LIB${R_LIBS:+:$R_LIBS}"
 for pkg in cpp11 ambient bench; do
   Rscript tools/deps.R "$LIB" "$pkg"
 done
+# The thread and interrupt benchmarks start processes through callr and
+# processx.
+. tools/apt-need.sh
+apt_need r-cran-callr:/usr/lib/R/site-library/callr
 bash tools/install.sh "$LIB" > "$LIB/bench-install.log" 2>&1 || {
   cat "$LIB/bench-install.log"; exit 1; }
 
@@ -30,7 +34,7 @@ FLAGS="$(R CMD config CFLAGS) $(R CMD config CPICFLAGS)"
 make -s -C bench/native clean
 make -s -C bench/native run FLAGS="$FLAGS" | tee "$OUT/native.md"
 
-for script in per_point gradient fractal threads latency fields memory spaces; do
+for script in per_point gradient fractal threads interrupts latency fields memory spaces; do
   echo "== $script"
   Rscript "bench/$script.R" "$OUT"
 done

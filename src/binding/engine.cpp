@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 
 #include <cpp11/protect.hpp>
 #include <cpp11/sexp.hpp>
@@ -22,10 +26,10 @@ namespace nimbrel2 {
 namespace {
 
 // A chunk is about this many evaluations (points times octaves): long
-// enough to make a thread's start-up cost nothing, short enough that a
-// wave of chunks takes a small fraction of a second.
+// enough that handing it out costs nothing, short enough (a few
+// milliseconds) that the main thread, between its chunks, answers an
+// interrupt at once and the threads end a call together.
 const size_t chunk_work = 1 << 16;
-const size_t chunks_per_thread = 4;
 // Fewer evaluations than this are not worth a second thread.
 const size_t parallel_work = 1 << 14;
 // Calls of fewer evaluations than this end in a fraction of a second, and
@@ -103,6 +107,90 @@ void fill_range(const Task &task, size_t start, size_t count, double *const *out
     }
 }
 
+// The chunks of a call, handed out in order to whichever thread asks
+// next, until every one is handed out or the call is stopped.
+class Chunks {
+  public:
+    explicit Chunks(size_t count) : count_(count) {}
+    size_t count() const { return count_; }
+    // The next chunk to fill, or count() when none is left to take.
+    size_t take() {
+        if (stopped_.load(std::memory_order_relaxed)) return count_;
+        return std::min(count_, next_.fetch_add(1, std::memory_order_relaxed));
+    }
+    void done() { filled_.fetch_add(1, std::memory_order_relaxed); }
+    size_t filled() const { return filled_.load(std::memory_order_relaxed); }
+    void stop() { stopped_.store(true, std::memory_order_relaxed); }
+
+  private:
+    const size_t count_;
+    std::atomic<size_t> next_{0}, filled_{0};
+    std::atomic<bool> stopped_{false};
+};
+
+// Where the threads of a region that have run out of chunks wait for the
+// others, asleep.  The runtime's own barrier at the end of the region
+// would have them spin first: libgomp spins 300000 turns (about 9 ms on a
+// Zen 3 core) unless OMP_WAIT_POLICY or GOMP_SPINCOUNT say otherwise, and
+// those are read once, when the process starts, for every library in it.
+// So the threads meet here, and reach that barrier only when the last of
+// them is done, all within microseconds.  (Between regions, the runtime's
+// idle threads still spin that long before they sleep; only those
+// variables change that.)
+class EndOfWork {
+  public:
+    // Waits until all `team` threads of the region have called this.
+    void wait(int team) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (++arrived_ == team) {
+            lock.unlock();
+            all_arrived_.notify_all();
+            return;
+        }
+        all_arrived_.wait(lock, [&] { return arrived_ == team; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable all_arrived_;
+    int arrived_ = 0;
+};
+
+// Fills the chunks on `pool` threads in one parallel region, each thread
+// taking the next chunk as it finishes one.  The main thread alone runs
+// `between` (R code: the interrupt check and the bar) after each of its
+// chunks; what that throws stops every thread taking chunks, and is
+// thrown again here once they have finished the chunks in hand.
+template <typename Fill, typename Between>
+void fill_in_parallel(Chunks &chunks, int pool, Fill fill, Between between) {
+    std::exception_ptr thrown;
+    EndOfWork end;
+#ifdef _OPENMP
+#pragma omp parallel num_threads(pool)
+    {
+        int row = omp_get_thread_num();
+        for (size_t k; (k = chunks.take()) < chunks.count();) {
+            fill(k, row);
+            chunks.done();
+            if (row != 0) continue;
+            try {
+                between();
+            } catch (...) {
+                thrown = std::current_exception();
+                chunks.stop();
+            }
+        }
+        // The runtime may give fewer threads than asked for.
+        end.wait(omp_get_num_threads());
+    }
+#else
+    (void)pool;
+    (void)fill;
+    (void)between;
+#endif
+    if (thrown) std::rethrow_exception(thrown);
+}
+
 }  // namespace
 
 NimbrelField field_of(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads, int dims,
@@ -135,40 +223,36 @@ void fill_field(const Task &task, size_t n, double *const *out, double reach,
                 std::vector<size_t> *far, SEXP progress) {
     size_t work = evaluations(task);
     size_t chunk = std::max<size_t>(256, chunk_work / work);
-    size_t chunks = (n + chunk - 1) / chunk;
-    int pool = n * work < parallel_work ? 1 : (int)std::min<size_t>(threads(), chunks);
-    size_t wave = (size_t)pool * chunks_per_thread;
+    Chunks chunks((n + chunk - 1) / chunk);
+    int pool = n * work < parallel_work ? 1 : (int)std::min<size_t>(threads(), chunks.count());
 
     // Each thread counts into its own row, summed at the end.
     size_t slots = work;
     std::vector<size_t> counts(far ? (size_t)pool * slots : 0, 0);
-    // The bar is drawn by R, so only here, on the main thread, between waves.
+    auto fill_chunk = [&](size_t k, int row) {
+        size_t start = k * chunk, count = std::min(chunk, n - start);
+        fill_range(task, start, count, out, reach, far ? &counts[(size_t)row * slots] : nullptr);
+    };
+    // The bar is drawn by R, so only on the main thread, between its chunks.
     cpp11::sexp bar = progress_bar(n, n * work, progress);
+    auto between_chunks = [&] {
+        cpp11::check_user_interrupt();
+        if (bar != R_NilValue && CLI_SHOULD_TICK) {
+            double done = (double)std::min(n, chunks.filled() * chunk);
+            holding_interrupts([&] { cpp11::safe[cli_progress_set](bar, done); });
+        }
+    };
     try {
-        for (size_t first = 0; first < chunks; first += wave) {
-            size_t last = std::min(chunks, first + wave);
-            auto fill_chunk = [&](size_t k, int row) {
-                size_t start = k * chunk, count = std::min(chunk, n - start);
-                fill_range(task, start, count, out, reach,
-                           far ? &counts[(size_t)row * slots] : nullptr);
-            };
-            // One thread never enters a parallel region: after a fork, the
-            // OpenMP runtime's pool is not the child's to use.
-            if (pool == 1) {
-                for (size_t k = first; k < last; k++) fill_chunk(k, 0);
-            } else {
-#ifdef _OPENMP
-#pragma omp parallel for num_threads(pool) schedule(dynamic)
-                for (size_t k = first; k < last; k++) fill_chunk(k, omp_get_thread_num());
-#endif
+        // One thread never enters a parallel region: after a fork, the
+        // OpenMP runtime's pool is not the child's to use.
+        if (pool == 1) {
+            for (size_t k; (k = chunks.take()) < chunks.count();) {
+                fill_chunk(k, 0);
+                chunks.done();
+                between_chunks();
             }
-            if (last < chunks) {
-                cpp11::check_user_interrupt();
-                if (bar != R_NilValue && CLI_SHOULD_TICK) {
-                    holding_interrupts(
-                        [&] { cpp11::safe[cli_progress_set](bar, (double)(last * chunk)); });
-                }
-            }
+        } else {
+            fill_in_parallel(chunks, pool, fill_chunk, between_chunks);
         }
     } catch (...) {
         // An interrupt: end the bar, as cli ends its own, before R unwinds.

@@ -37,15 +37,18 @@ NimbrelField field_of(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grad
                       double missing);
 
 // Evaluates points 0 .. n - 1 of the task into out.  The points go in
-// chunks to threads(); between waves of chunks the main thread checks for
-// a user interrupt, which unwinds out of here as an R condition (out is
-// then left part filled, and the caller's result is dropped), and updates
-// a cli progress bar when the call is long and `progress` is not R's NULL
-// but the bar's settings for cli (R decides, in progress_config()).  A
-// call with few points runs on the calling thread alone.  When far is not
-// NULL it gets, per octave (one entry for the plain noise) and per field,
-// the number of points the noise could not evaluate (see
-// nimbrel_field_fill, nimbrel_field_curl and nimbrel_field_warp).
+// chunks to threads(), all in one parallel region, each thread taking the
+// next chunk as it finishes one.  Between its own chunks the main thread
+// checks for a user interrupt, which stops every thread taking chunks and
+// then unwinds out of here as an R condition (out is then left part
+// filled, and the caller's result is dropped), and updates a cli progress
+// bar when the call is long and `progress` is not R's NULL but the bar's
+// settings for cli (R decides, in progress_config()).  Threads that run
+// out of chunks sleep until the last is done.  A call with few points runs
+// on the calling thread alone.  When far is not NULL it gets, per octave
+// (one entry for the plain noise) and per field, the number of points the
+// noise could not evaluate (see nimbrel_field_fill, nimbrel_field_curl and
+// nimbrel_field_warp).
 void fill_field(const Task &task, size_t n, double *const *out, double reach,
                 std::vector<size_t> *far, SEXP progress);
 

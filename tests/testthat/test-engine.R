@@ -167,23 +167,25 @@ test_that("a long call stops promptly on an interrupt and leaves nothing behind"
   skip_if_not_installed("callr")
   session <- callr::r_session$new()
   on.exit(session$close())
-  session$run(function() {
-    library(nimbrel2)
-    noise_threads(1)
-  })
-  # About a billion evaluations: many seconds on one thread.
-  session$call(function() {
-    fractal_grid(c(2000, 2000), octaves = 250, lacunarity = 1.01, type = "smooth")
-  })
-  Sys.sleep(1)
-  expect_identical(session$get_state(), "busy")
-  session$interrupt()
-  expect_identical(session$poll_process(2000), "ready")
-  result <- session$read()
-  expect_s3_class(result$error$parent, "interrupt")
-  expect_null(result$result)
-  expect_identical(session$run(function() open_space_count()), 0L)
-  expect_identical(session$run(function() dim(noise_grid(c(3, 2)))), c(3L, 2L))
+  session$run(function() library(nimbrel2))
+  # On one thread the main thread fills every chunk; on several, the
+  # interrupt it takes between its chunks stops the others.
+  for (threads in c(1, 3)) {
+    session$run(function(n) noise_threads(n), list(threads))
+    # About a billion evaluations: many seconds on one thread.
+    session$call(function() {
+      fractal_grid(c(2000, 2000), octaves = 250, lacunarity = 1.01, type = "smooth")
+    })
+    Sys.sleep(1)
+    expect_identical(session$get_state(), "busy")
+    session$interrupt()
+    expect_identical(session$poll_process(2000), "ready")
+    result <- session$read()
+    expect_s3_class(result$error$parent, "interrupt")
+    expect_null(result$result)
+    expect_identical(session$run(function() open_space_count()), 0L)
+    expect_identical(session$run(function() dim(noise_grid(c(3, 2)))), c(3L, 2L))
+  }
   # Interrupted while a progress bar is drawn, at different moments, cli
   # is left able to draw the next call's bar.
   session$run(function() options(rlib_interactive = TRUE, cli.progress_show_after = 0))

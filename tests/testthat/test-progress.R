@@ -18,7 +18,7 @@ test_that("a long call shows a bar only when wanted, and the bar changes no valu
       plain = run(list()),
       forced = run(forced),
       off = run(c(forced, cli.progress_show_after = Inf)),
-      # A million evaluations, in several waves on one thread: too few for a bar.
+      # A million evaluations, in several chunks on one thread: too few for a bar.
       small = {
         noise_threads(1)
         run(forced, octaves = 1)$text
