@@ -140,8 +140,7 @@ bool floor_fits(double v) { return v >= -2147483648.0 && v < 2147483648.0; }
                        double expected) {
     std::fprintf(stderr, "%s: %s at (", f.name, what);
     for (int i = 0; i < f.dims; i++) {
-        std::fprintf(stderr, "%s%a [%016llx]", i ? ", " : "", p[i],
-                     (unsigned long long)bits(p[i]));
+        std::fprintf(stderr, "%s%a [%016llx]", i ? ", " : "", p[i], (unsigned long long)bits(p[i]));
     }
     std::fprintf(stderr, "): %a [%016llx], expected %a [%016llx]\n", got,
                  (unsigned long long)bits(got), expected, (unsigned long long)bits(expected));
@@ -155,12 +154,24 @@ bool floor_fits(double v) { return v >= -2147483648.0 && v < 2147483648.0; }
 void derive(const double *p, int dims, int j, double *q) {
     for (int i = 0; i < dims; i++) {
         switch (j % 6) {
-            case 0: q[i] = p[i] + 0.375 * (i + 1); break;
-            case 1: q[i] = -p[i]; break;
-            case 2: q[i] = i == j % dims ? NAN : p[i]; break;
-            case 3: q[i] = std::nextafter(p[i], HUGE_VAL); break;
-            case 4: q[i] = p[(i + 1) % dims]; break;
-            default: q[i] = std::floor(p[i]); break;
+            case 0:
+                q[i] = p[i] + 0.375 * (i + 1);
+                break;
+            case 1:
+                q[i] = -p[i];
+                break;
+            case 2:
+                q[i] = i == j % dims ? NAN : p[i];
+                break;
+            case 3:
+                q[i] = std::nextafter(p[i], HUGE_VAL);
+                break;
+            case 4:
+                q[i] = p[(i + 1) % dims];
+                break;
+            default:
+                q[i] = std::floor(p[i]);
+                break;
         }
     }
 }
@@ -255,8 +266,8 @@ void check_batch(const Fn &f, NimbrelEnv *env, NimbrelGradients *g,
                 fail((what + " with derivatives" + at).c_str(), f, p, b.value[i], sums[i]);
             for (int d = 0; d < f.dims; d++) {
                 if (bits(b.deriv[d][i]) != bits(first_sums[d][i]))
-                    fail((what + "'s derivative " + std::to_string(d) + " differs" + at).c_str(),
-                         f, p, b.deriv[d][i], first_sums[d][i]);
+                    fail((what + "'s derivative " + std::to_string(d) + " differs" + at).c_str(), f,
+                         p, b.deriv[d][i], first_sums[d][i]);
             }
         }
     };
@@ -297,8 +308,8 @@ int check_floor(const uint8_t *data, size_t size) {
         }
         int32_t got = _fastFloor(x), got_plain = plain__fastFloor(x);
         if (got != expected || got_plain != expected) {
-            std::fprintf(stderr, "_fastFloor(%a [%016llx]) = %d (plain build %d), expected %d\n",
-                         x, (unsigned long long)bits(x), got, got_plain, expected);
+            std::fprintf(stderr, "_fastFloor(%a [%016llx]) = %d (plain build %d), expected %d\n", x,
+                         (unsigned long long)bits(x), got, got_plain, expected);
             std::abort();
         }
     }

@@ -31,6 +31,7 @@ double from_bits(uint64_t u) {
 
 std::vector<double> adversarial() {
     const double inf = std::numeric_limits<double>::infinity();
+    // clang-format off
     std::vector<double> v = {
         // NaNs: quiet, signalling, negative, all-ones payload, R's NA.
         from_bits(0x7ff8000000000000), from_bits(0x7ff8000000000001),
@@ -43,6 +44,7 @@ std::vector<double> adversarial() {
         from_bits(0x000fffffffffffff), from_bits(0x800fffffffffffff),  // largest
         0.0, -0.0, 1e-300, -1e-300, 1e300, -1e300, 1e9, -1e9, 0.1, 1.0 / 3.0,
     };
+    // clang-format on
     // At and next to the powers of two where the domain and exactness end.
     for (int p : {29, 30, 31, 32, 53}) {
         for (double s : {1.0, -1.0}) {

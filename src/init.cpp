@@ -30,7 +30,7 @@ static const R_CallMethodDef CallEntries[] = {
 #define NIMBREL2_ROW(name, n) {"_nimbrel2_" #name, (DL_FUNC)&_nimbrel2_##name, n},
     NIMBREL2_ROUTINES(NIMBREL2_ROW)
 #undef NIMBREL2_ROW
-    {NULL, NULL, 0}};
+        {NULL, NULL, 0}};
 
 attribute_visible void R_init_nimbrel2(DllInfo *dll) {
     R_registerRoutines(dll, NULL, CallEntries, NULL, NULL);

@@ -45,7 +45,6 @@ inline void keep(double x) {
     sink = x;
 }
 
-
 // ---- Shared by the per-variant benchmarks --------------------------------
 
 typedef double (*Fn2)(NimbrelEnv *, NimbrelGradients *, double, double);
@@ -56,7 +55,9 @@ typedef double (*Fn4)(NimbrelEnv *, NimbrelGradients *, double, double, double, 
 struct Coords {
     std::vector<double> x, y, z, w;
     explicit Coords(size_t n)
-        : x(points(n, 500.0, 1)), y(points(n, 500.0, 2)), z(points(n, 500.0, 3)),
+        : x(points(n, 500.0, 1)),
+          y(points(n, 500.0, 2)),
+          z(points(n, 500.0, 3)),
           w(points(n, 500.0, 4)) {}
     size_t size() const { return x.size(); }
 };
@@ -66,28 +67,32 @@ struct Coords {
 template <Fn2 F>
 double per_point2(NimbrelEnv *env, NimbrelGradients *g, const Coords &c) {
     return median_ns([&] {
-        double sum = 0.0;
-        for (size_t i = 0; i < c.size(); i++) sum += F(env, g, c.x[i], c.y[i]);
-        keep(sum);
-    }) / c.size();
+               double sum = 0.0;
+               for (size_t i = 0; i < c.size(); i++) sum += F(env, g, c.x[i], c.y[i]);
+               keep(sum);
+           }) /
+           c.size();
 }
 
 template <Fn3 F>
 double per_point3(NimbrelEnv *env, NimbrelGradients *g, const Coords &c) {
     return median_ns([&] {
-        double sum = 0.0;
-        for (size_t i = 0; i < c.size(); i++) sum += F(env, g, c.x[i], c.y[i], c.z[i]);
-        keep(sum);
-    }) / c.size();
+               double sum = 0.0;
+               for (size_t i = 0; i < c.size(); i++) sum += F(env, g, c.x[i], c.y[i], c.z[i]);
+               keep(sum);
+           }) /
+           c.size();
 }
 
 template <Fn4 F>
 double per_point4(NimbrelEnv *env, NimbrelGradients *g, const Coords &c) {
     return median_ns([&] {
-        double sum = 0.0;
-        for (size_t i = 0; i < c.size(); i++) sum += F(env, g, c.x[i], c.y[i], c.z[i], c.w[i]);
-        keep(sum);
-    }) / c.size();
+               double sum = 0.0;
+               for (size_t i = 0; i < c.size(); i++)
+                   sum += F(env, g, c.x[i], c.y[i], c.z[i], c.w[i]);
+               keep(sum);
+           }) /
+           c.size();
 }
 
 struct Row {
@@ -100,14 +105,19 @@ struct Row {
 inline double build_ns(bool smooth) {
     const int builds = 200;
     return median_ns([&] {
-        for (int i = 0; i < builds; i++) {
-            NimbrelEnv *e = smooth ? initNimbrelS() : initNimbrel();
-            NimbrelGradients *s = smooth ? newNimbrelSGradients(e, i) : newNimbrelGradients(e, i);
-            keep(s->permGrad4[0].x);
-            freeNimbrelGradients(s);
-            if (smooth) freeNimbrelS(e); else freeNimbrel(e);
-        }
-    }) / builds;
+               for (int i = 0; i < builds; i++) {
+                   NimbrelEnv *e = smooth ? initNimbrelS() : initNimbrel();
+                   NimbrelGradients *s =
+                       smooth ? newNimbrelSGradients(e, i) : newNimbrelGradients(e, i);
+                   keep(s->permGrad4[0].x);
+                   freeNimbrelGradients(s);
+                   if (smooth)
+                       freeNimbrelS(e);
+                   else
+                       freeNimbrel(e);
+               }
+           }) /
+           builds;
 }
 
 template <size_t N>

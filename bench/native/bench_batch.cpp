@@ -23,7 +23,8 @@ double per_point(const Function &f, NimbrelEnv *env, NimbrelGradients *g, const 
                    sum += f.point(env, g, p);
                }
                bench::keep(sum);
-           }) / c.size();
+           }) /
+           c.size();
 }
 
 }  // namespace
@@ -58,14 +59,17 @@ int main(int argc, char **argv) {
         for (const std::string &k : kernels) {
             nimbrel_simd_select(k.c_str());
             double ns = bench::median_ns([&] {
-                nimbrel_batch(f.id, s ? smooth : fast, s ? gs : gf, coords, out.data(), c.size());
-                bench::keep(out[c.size() / 2]);
-            }) / c.size();
+                            nimbrel_batch(f.id, s ? smooth : fast, s ? gs : gf, coords, out.data(),
+                                          c.size());
+                            bench::keep(out[c.size() / 2]);
+                        }) /
+                        c.size();
             double grad_ns = bench::median_ns([&] {
-                nimbrel_batch_derivatives(f.id, s ? smooth : fast, s ? gs : gf, coords, out.data(), d,
-                                   c.size());
-                bench::keep(d[0][c.size() / 2]);
-            }) / c.size();
+                                 nimbrel_batch_derivatives(f.id, s ? smooth : fast, s ? gs : gf,
+                                                           coords, out.data(), d, c.size());
+                                 bench::keep(d[0][c.size() / 2]);
+                             }) /
+                             c.size();
             std::printf(" %.1f | %.1f |", ns, grad_ns);
         }
         std::printf("\n");

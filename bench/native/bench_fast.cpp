@@ -20,6 +20,7 @@ int main() {
     };
     freeNimbrelGradients(g);
     freeNimbrel(env);
-    bench::report("Fast", c.size(), rows, "initNimbrel + newNimbrelGradients + frees", bench::build_ns(false));
+    bench::report("Fast", c.size(), rows, "initNimbrel + newNimbrelGradients + frees",
+                  bench::build_ns(false));
     return 0;
 }

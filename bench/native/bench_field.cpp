@@ -53,9 +53,10 @@ int main() {
     NimbrelEnv *fast = initNimbrel(), *smooth = initNimbrelS();
     NimbrelGradients *gf = newNimbrelGradients(fast, 42), *gs = newNimbrelSGradients(smooth, 42);
 
-    std::printf("\n### Fractal grid (%zu x %zu, %d octaves of fbm, one thread, median of 7, "
-                "ns per point and octave)\n\n",
-                side, side, octaves);
+    std::printf(
+        "\n### Fractal grid (%zu x %zu, %d octaves of fbm, one thread, median of 7, "
+        "ns per point and octave)\n\n",
+        side, side, octaves);
     std::printf("| function | kernel | fbm grid | %d batch calls | plain grid |\n", octaves);
     std::printf("|---|---|---:|---:|---:|\n");
     const char *names[] = {"scalar", "avx2", "avx512"};

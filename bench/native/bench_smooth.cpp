@@ -20,6 +20,7 @@ int main() {
     };
     freeNimbrelGradients(g);
     freeNimbrelS(env);
-    bench::report("Smooth", c.size(), rows, "initNimbrelS + newNimbrelSGradients + frees", bench::build_ns(true));
+    bench::report("Smooth", c.size(), rows, "initNimbrelS + newNimbrelSGradients + frees",
+                  bench::build_ns(true));
     return 0;
 }

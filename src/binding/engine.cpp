@@ -110,7 +110,7 @@ void fill_range(const Task &task, size_t start, size_t count, double *const *out
 // The chunks of a call, handed out in order to whichever thread asks
 // next, until every one is handed out or the call is stopped.
 class Chunks {
-  public:
+   public:
     explicit Chunks(size_t count) : count_(count) {}
     size_t count() const { return count_; }
     // The next chunk to fill, or count() when none is left to take.
@@ -122,7 +122,7 @@ class Chunks {
     size_t filled() const { return filled_.load(std::memory_order_relaxed); }
     void stop() { stopped_.store(true, std::memory_order_relaxed); }
 
-  private:
+   private:
     const size_t count_;
     std::atomic<size_t> next_{0}, filled_{0};
     std::atomic<bool> stopped_{false};
@@ -138,7 +138,7 @@ class Chunks {
 // idle threads still spin that long before they sleep; only those
 // variables change that.)
 class EndOfWork {
-  public:
+   public:
     // Waits until all `team` threads of the region have called this.
     void wait(int team) {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -150,7 +150,7 @@ class EndOfWork {
         all_arrived_.wait(lock, [&] { return arrived_ == team; });
     }
 
-  private:
+   private:
     std::mutex mutex_;
     std::condition_variable all_arrived_;
     int arrived_ = 0;

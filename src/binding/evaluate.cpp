@@ -210,13 +210,13 @@ void mark_far(SEXP result, const std::vector<size_t> &far) {
 
 }  // namespace
 
-SEXP sample_points(SEXP ptr, SEXP record, SEXP coords, SEXP output, SEXP params,
-                   SEXP progress) {
+SEXP sample_points(SEXP ptr, SEXP record, SEXP coords, SEXP output, SEXP params, SEXP progress) {
     FieldRecord r = read_field(record);
     Output what = output_of(output, false);
     SimplexSpace *space = space_of(ptr, r);
     int dims = coordinate_count(coords);
-    if (dims != r.dimensions) cpp11::stop("The field has %d dimensions, coords %d", r.dimensions, dims);
+    if (dims != r.dimensions)
+        cpp11::stop("The field has %d dimensions, coords %d", r.dimensions, dims);
     NimbrelField f = field_of_record(r, space->getEnv(), space->getGradients(), dims);
     R_xlen_t n = point_count(coords, dims);
     for (int d = 0; d < dims; d++) {

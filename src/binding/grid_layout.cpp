@@ -60,7 +60,8 @@ void read_tables(GridLayout &g, SEXP tables, SEXP axis_of) {
         for (int d = 0; d < g.dims; d++) {
             if (INTEGER(axis_of)[d] != a + 1) continue;
             R_xlen_t len = Rf_xlength(VECTOR_ELT(tables, d));
-            if (size >= 0 && len != size) cpp11::stop("The tables of one axis must be equally long");
+            if (size >= 0 && len != size)
+                cpp11::stop("The tables of one axis must be equally long");
             size = len;
         }
         if (size < 0) cpp11::stop("A grid's axes must be numbered from 1");
@@ -139,7 +140,9 @@ SEXP grid_extent(SEXP layout) {
         empty = empty || n == 0;
         // The coordinates of an axis grow with k, so its first and last
         // are the largest in magnitude.
-        if (n > 0) reach = std::fmax(reach, std::fmax(std::fabs(g.table[a][0]), std::fabs(g.table[a][n - 1])));
+        if (n > 0)
+            reach =
+                std::fmax(reach, std::fmax(std::fabs(g.table[a][0]), std::fabs(g.table[a][n - 1])));
     }
     cpp11::writable::list result({first, cpp11::as_sexp(empty ? 0.0 : reach)});
     result.names() = {"first", "reach"};

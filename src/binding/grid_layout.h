@@ -21,10 +21,10 @@ struct GridLayout {
 
     int axes;
     int dims;
-    size_t size[4];             // points along each axis
-    int axis_of[4];             // the axis each coordinate follows
-    const double *table[4];     // each coordinate's values along its axis
-    std::vector<double> own[4]; // the tables computed here
+    size_t size[4];              // points along each axis
+    int axis_of[4];              // the axis each coordinate follows
+    const double *table[4];      // each coordinate's values along its axis
+    std::vector<double> own[4];  // the tables computed here
     // The number of points, checked to fit R's vectors.
     size_t points() const;
 };

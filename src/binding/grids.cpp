@@ -123,13 +123,9 @@ cpp11::writable::doubles_matrix<> noise2dS_(int nx, int ny, double freq) {
     return grid2('S', nx, ny, freq);
 }
 
-cpp11::sexp noise3d_(int nx, int ny, int nz, double freq) {
-    return grid3('F', nx, ny, nz, freq);
-}
+cpp11::sexp noise3d_(int nx, int ny, int nz, double freq) { return grid3('F', nx, ny, nz, freq); }
 
-cpp11::sexp noise3dS_(int nx, int ny, int nz, double freq) {
-    return grid3('S', nx, ny, nz, freq);
-}
+cpp11::sexp noise3dS_(int nx, int ny, int nz, double freq) { return grid3('S', nx, ny, nz, freq); }
 
 cpp11::sexp noise4d_(int nx, int ny, int nz, int nw, double freq) {
     return grid4('F', nx, ny, nz, nw, freq);

@@ -126,10 +126,10 @@ extern "C" SEXP _nimbrel2_simplex_space_(SEXP type, SEXP dimensions) {
 }
 
 // The rest, one wrapper each, as routines.h lists them.
-#define NIMBREL2_WRAPPER(name, n)                               \
-    extern "C" SEXP _nimbrel2_##name(NIMBREL2_PARAMS_##n) {     \
-        BEGIN_CPP11                                             \
-        return nimbrel2::name(NIMBREL2_ARGS_##n);               \
-        END_CPP11                                               \
+#define NIMBREL2_WRAPPER(name, n)                           \
+    extern "C" SEXP _nimbrel2_##name(NIMBREL2_PARAMS_##n) { \
+        BEGIN_CPP11                                         \
+        return nimbrel2::name(NIMBREL2_ARGS_##n);           \
+        END_CPP11                                           \
     }
 NIMBREL2_ROUTINES(NIMBREL2_WRAPPER)

@@ -20,7 +20,7 @@ namespace nimbrel2 {
 
 namespace {
 
-int chosen = -1;      // set by set_threads(); -1 for the default
+int chosen = -1;       // set by set_threads(); -1 for the default
 int environment = -1;  // NIMBREL2_THREADS, read at load; -1 when unset or invalid
 bool forked = false;
 

@@ -6,20 +6,28 @@
 
 /* Q(z) ~ (x - atan(x)) / x^3 with z = x * x, for |x| < 7/16: coefficient
  * k multiplies z^k (the first is 1/3; the fit's error is below 4e-18). */
+/* clang-format off */
 static const double atanQ[12] = {
     0x1.5555555555555p-2,  -0x1.99999999998c5p-3, 0x1.2492492485503p-3,
     -0x1.c71c71bd2b8bcp-4, 0x1.745d154c84f7ap-4,  -0x1.3b1375ce5bdc6p-4,
     0x1.110c9ce7b0572p-4,  -0x1.e170800a46210p-5, 0x1.ab59b417b2d3fp-5,
     -0x1.7001816fd063fp-5, 0x1.0f62bba6a2558p-5,  -0x1.e4167464d3de8p-7,
 };
+/* clang-format on */
 
 /* atan(1/2), atan(1), atan(3/2) and pi/2, each as the double nearest to
  * it (hi) and the double nearest to the rest (lo). */
 static const double atanHi[4] = {
-    0x1.dac670561bb4fp-2, 0x1.921fb54442d18p-1, 0x1.f730bd281f69bp-1, 0x1.921fb54442d18p+0,
+    0x1.dac670561bb4fp-2,
+    0x1.921fb54442d18p-1,
+    0x1.f730bd281f69bp-1,
+    0x1.921fb54442d18p+0,
 };
 static const double atanLo[4] = {
-    0x1.a2b7f222f65e2p-56, 0x1.1a62633145c07p-55, 0x1.007887af0cbbdp-56, 0x1.1a62633145c07p-54,
+    0x1.a2b7f222f65e2p-56,
+    0x1.1a62633145c07p-55,
+    0x1.007887af0cbbdp-56,
+    0x1.1a62633145c07p-54,
 };
 
 /* pi as the double nearest to it and the double nearest to the rest. */

@@ -85,43 +85,50 @@ extern "C" {
 /* X(ID, per-point function, name, dimensions) for every evaluator, in the
  * order of NimbrelBatchFn.  The batch forms of the function are named
  * nimbrel_<name>_batch and nimbrel_<name>_derivatives_batch. */
-#define NIMBREL_BATCH_LIST(X)                                                                                               \
-    X(NIMBREL_FAST2, noise2, fast2, 2)                                                                                      \
-    X(NIMBREL_FAST2_X_BEFORE_Y, noise2_XBeforeY, fast2_x_before_y, 2)                                                       \
-    X(NIMBREL_FAST2_BASE, _noise2_Base, fast2_base, 2)                                                                      \
-    X(NIMBREL_FAST3, noise3_Classic, fast3, 3)                                                                              \
-    X(NIMBREL_FAST3_XY_BEFORE_Z, noise3_XYBeforeZ, fast3_xy_before_z, 3)                                                    \
-    X(NIMBREL_FAST3_XZ_BEFORE_Y, noise3_XZBeforeY, fast3_xz_before_y, 3)                                                    \
-    X(NIMBREL_FAST3_BCC, _noise3_BCC, fast3_bcc, 3)                                                                         \
-    X(NIMBREL_FAST4, noise4_Classic, fast4, 4)                                                                              \
-    X(NIMBREL_FAST4_XY_BEFORE_ZW, noise4_XYBeforeZW, fast4_xy_before_zw, 4)                                                 \
-    X(NIMBREL_FAST4_XZ_BEFORE_YW, noise4_XZBeforeYW, fast4_xz_before_yw, 4)                                                 \
-    X(NIMBREL_FAST4_XYZ_BEFORE_W, noise4_XYZBeforeW, fast4_xyz_before_w, 4)                                                 \
-    X(NIMBREL_FAST4_BASE, _noise4_Base, fast4_base, 4)                                                                      \
-    X(NIMBREL_SMOOTH2, noiseS2, smooth2, 2)                                                                                 \
-    X(NIMBREL_SMOOTH2_X_BEFORE_Y, noiseS2_XBeforeY, smooth2_x_before_y, 2)                                                  \
-    X(NIMBREL_SMOOTH2_BASE, _noiseS2_Base, smooth2_base, 2)                                                                 \
-    X(NIMBREL_SMOOTH3, noiseS3_Classic, smooth3, 3)                                                                         \
-    X(NIMBREL_SMOOTH3_XY_BEFORE_Z, noiseS3_XYBeforeZ, smooth3_xy_before_z, 3)                                               \
-    X(NIMBREL_SMOOTH3_XZ_BEFORE_Y, noiseS3_XZBeforeY, smooth3_xz_before_y, 3)                                               \
-    X(NIMBREL_SMOOTH3_BCC, _noiseS3_BCC, smooth3_bcc, 3)                                                                    \
-    X(NIMBREL_SMOOTH4, noiseS4_Classic, smooth4, 4)                                                                         \
-    X(NIMBREL_SMOOTH4_XY_BEFORE_ZW, noiseS4_XYBeforeZW, smooth4_xy_before_zw, 4)                                            \
-    X(NIMBREL_SMOOTH4_XZ_BEFORE_YW, noiseS4_XZBeforeYW, smooth4_xz_before_yw, 4)                                            \
-    X(NIMBREL_SMOOTH4_XYZ_BEFORE_W, noiseS4_XYZBeforeW, smooth4_xyz_before_w, 4)                                            \
-    X(NIMBREL_SMOOTH4_BASE, _noiseS4_Base, smooth4_base, 4)                                                                 \
-    X(NIMBREL_SMOOTH3_CONTINUOUS, nimbrel_smooth3_continuous, smooth3_continuous, 3)                                        \
-    X(NIMBREL_SMOOTH3_CONTINUOUS_XY_BEFORE_Z, nimbrel_smooth3_continuous_xy_before_z, smooth3_continuous_xy_before_z, 3)    \
-    X(NIMBREL_SMOOTH3_CONTINUOUS_XZ_BEFORE_Y, nimbrel_smooth3_continuous_xz_before_y, smooth3_continuous_xz_before_y, 3)    \
-    X(NIMBREL_SMOOTH3_CONTINUOUS_BCC, nimbrel_smooth3_continuous_bcc, smooth3_continuous_bcc, 3)                            \
-    X(NIMBREL_SMOOTH4_CONTINUOUS, nimbrel_smooth4_continuous, smooth4_continuous, 4)                                        \
-    X(NIMBREL_SMOOTH4_CONTINUOUS_XY_BEFORE_ZW, nimbrel_smooth4_continuous_xy_before_zw, smooth4_continuous_xy_before_zw, 4) \
-    X(NIMBREL_SMOOTH4_CONTINUOUS_XZ_BEFORE_YW, nimbrel_smooth4_continuous_xz_before_yw, smooth4_continuous_xz_before_yw, 4) \
-    X(NIMBREL_SMOOTH4_CONTINUOUS_XYZ_BEFORE_W, nimbrel_smooth4_continuous_xyz_before_w, smooth4_continuous_xyz_before_w, 4) \
+#define NIMBREL_BATCH_LIST(X)                                                                    \
+    X(NIMBREL_FAST2, noise2, fast2, 2)                                                           \
+    X(NIMBREL_FAST2_X_BEFORE_Y, noise2_XBeforeY, fast2_x_before_y, 2)                            \
+    X(NIMBREL_FAST2_BASE, _noise2_Base, fast2_base, 2)                                           \
+    X(NIMBREL_FAST3, noise3_Classic, fast3, 3)                                                   \
+    X(NIMBREL_FAST3_XY_BEFORE_Z, noise3_XYBeforeZ, fast3_xy_before_z, 3)                         \
+    X(NIMBREL_FAST3_XZ_BEFORE_Y, noise3_XZBeforeY, fast3_xz_before_y, 3)                         \
+    X(NIMBREL_FAST3_BCC, _noise3_BCC, fast3_bcc, 3)                                              \
+    X(NIMBREL_FAST4, noise4_Classic, fast4, 4)                                                   \
+    X(NIMBREL_FAST4_XY_BEFORE_ZW, noise4_XYBeforeZW, fast4_xy_before_zw, 4)                      \
+    X(NIMBREL_FAST4_XZ_BEFORE_YW, noise4_XZBeforeYW, fast4_xz_before_yw, 4)                      \
+    X(NIMBREL_FAST4_XYZ_BEFORE_W, noise4_XYZBeforeW, fast4_xyz_before_w, 4)                      \
+    X(NIMBREL_FAST4_BASE, _noise4_Base, fast4_base, 4)                                           \
+    X(NIMBREL_SMOOTH2, noiseS2, smooth2, 2)                                                      \
+    X(NIMBREL_SMOOTH2_X_BEFORE_Y, noiseS2_XBeforeY, smooth2_x_before_y, 2)                       \
+    X(NIMBREL_SMOOTH2_BASE, _noiseS2_Base, smooth2_base, 2)                                      \
+    X(NIMBREL_SMOOTH3, noiseS3_Classic, smooth3, 3)                                              \
+    X(NIMBREL_SMOOTH3_XY_BEFORE_Z, noiseS3_XYBeforeZ, smooth3_xy_before_z, 3)                    \
+    X(NIMBREL_SMOOTH3_XZ_BEFORE_Y, noiseS3_XZBeforeY, smooth3_xz_before_y, 3)                    \
+    X(NIMBREL_SMOOTH3_BCC, _noiseS3_BCC, smooth3_bcc, 3)                                         \
+    X(NIMBREL_SMOOTH4, noiseS4_Classic, smooth4, 4)                                              \
+    X(NIMBREL_SMOOTH4_XY_BEFORE_ZW, noiseS4_XYBeforeZW, smooth4_xy_before_zw, 4)                 \
+    X(NIMBREL_SMOOTH4_XZ_BEFORE_YW, noiseS4_XZBeforeYW, smooth4_xz_before_yw, 4)                 \
+    X(NIMBREL_SMOOTH4_XYZ_BEFORE_W, noiseS4_XYZBeforeW, smooth4_xyz_before_w, 4)                 \
+    X(NIMBREL_SMOOTH4_BASE, _noiseS4_Base, smooth4_base, 4)                                      \
+    X(NIMBREL_SMOOTH3_CONTINUOUS, nimbrel_smooth3_continuous, smooth3_continuous, 3)             \
+    X(NIMBREL_SMOOTH3_CONTINUOUS_XY_BEFORE_Z, nimbrel_smooth3_continuous_xy_before_z,            \
+      smooth3_continuous_xy_before_z, 3)                                                         \
+    X(NIMBREL_SMOOTH3_CONTINUOUS_XZ_BEFORE_Y, nimbrel_smooth3_continuous_xz_before_y,            \
+      smooth3_continuous_xz_before_y, 3)                                                         \
+    X(NIMBREL_SMOOTH3_CONTINUOUS_BCC, nimbrel_smooth3_continuous_bcc, smooth3_continuous_bcc, 3) \
+    X(NIMBREL_SMOOTH4_CONTINUOUS, nimbrel_smooth4_continuous, smooth4_continuous, 4)             \
+    X(NIMBREL_SMOOTH4_CONTINUOUS_XY_BEFORE_ZW, nimbrel_smooth4_continuous_xy_before_zw,          \
+      smooth4_continuous_xy_before_zw, 4)                                                        \
+    X(NIMBREL_SMOOTH4_CONTINUOUS_XZ_BEFORE_YW, nimbrel_smooth4_continuous_xz_before_yw,          \
+      smooth4_continuous_xz_before_yw, 4)                                                        \
+    X(NIMBREL_SMOOTH4_CONTINUOUS_XYZ_BEFORE_W, nimbrel_smooth4_continuous_xyz_before_w,          \
+      smooth4_continuous_xyz_before_w, 4)                                                        \
     X(NIMBREL_SMOOTH4_CONTINUOUS_BASE, nimbrel_smooth4_continuous_base, smooth4_continuous_base, 4)
 
 #define NIMBREL_BATCH_ENUM(ID, fn, name, dims) ID,
-typedef enum NimbrelBatchFn { NIMBREL_BATCH_LIST(NIMBREL_BATCH_ENUM) NIMBREL_BATCH_COUNT } NimbrelBatchFn;
+typedef enum NimbrelBatchFn {
+    NIMBREL_BATCH_LIST(NIMBREL_BATCH_ENUM) NIMBREL_BATCH_COUNT
+} NimbrelBatchFn;
 #undef NIMBREL_BATCH_ENUM
 
 /* The number of coordinates function fn takes. */
@@ -146,7 +153,8 @@ typedef struct NimbrelZeros {
 void nimbrel_batch(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
                    const double *const *coords, double *out, size_t n);
 void nimbrel_batch_derivatives(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
-                        const double *const *coords, double *out, double *const *deriv, size_t n);
+                               const double *const *coords, double *out, double *const *deriv,
+                               size_t n);
 void nimbrel_batch_fractal(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
                            const NimbrelOctaves *octaves, const NimbrelZeros *zeros,
                            const double *const *coords, double *out, double *const *deriv,
@@ -157,27 +165,26 @@ const char *nimbrel_simd_name(void);
 
 /* The batch form of each function of the list, and its form with
  * derivatives. */
-#define NIMBREL_BATCH_2(name)                                                                   \
-    void nimbrel_##name##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,     \
-                                const double *y, double *out, size_t n);                       \
-    void nimbrel_##name##_derivatives_batch(NimbrelEnv *env, NimbrelGradients *grads,          \
-                                            const double *x, const double *y, double *out,     \
+#define NIMBREL_BATCH_2(name)                                                              \
+    void nimbrel_##name##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x, \
+                                const double *y, double *out, size_t n);                   \
+    void nimbrel_##name##_derivatives_batch(NimbrelEnv *env, NimbrelGradients *grads,      \
+                                            const double *x, const double *y, double *out, \
                                             double *dx, double *dy, size_t n);
-#define NIMBREL_BATCH_3(name)                                                                   \
-    void nimbrel_##name##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,     \
-                                const double *y, const double *z, double *out, size_t n);      \
-    void nimbrel_##name##_derivatives_batch(NimbrelEnv *env, NimbrelGradients *grads,          \
-                                            const double *x, const double *y, const double *z, \
-                                            double *out, double *dx, double *dy, double *dz,   \
-                                            size_t n);
-#define NIMBREL_BATCH_4(name)                                                                   \
-    void nimbrel_##name##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,     \
-                                const double *y, const double *z, const double *w,             \
-                                double *out, size_t n);                                        \
-    void nimbrel_##name##_derivatives_batch(NimbrelEnv *env, NimbrelGradients *grads,          \
-                                            const double *x, const double *y, const double *z, \
-                                            const double *w, double *out, double *dx,          \
-                                            double *dy, double *dz, double *dw, size_t n);
+#define NIMBREL_BATCH_3(name)                                                              \
+    void nimbrel_##name##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x, \
+                                const double *y, const double *z, double *out, size_t n);  \
+    void nimbrel_##name##_derivatives_batch(                                               \
+        NimbrelEnv *env, NimbrelGradients *grads, const double *x, const double *y,        \
+        const double *z, double *out, double *dx, double *dy, double *dz, size_t n);
+#define NIMBREL_BATCH_4(name)                                                                     \
+    void nimbrel_##name##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,        \
+                                const double *y, const double *z, const double *w, double *out,   \
+                                size_t n);                                                        \
+    void nimbrel_##name##_derivatives_batch(NimbrelEnv *env, NimbrelGradients *grads,             \
+                                            const double *x, const double *y, const double *z,    \
+                                            const double *w, double *out, double *dx, double *dy, \
+                                            double *dz, double *dw, size_t n);
 #define NIMBREL_BATCH_DECLARE(ID, fn, name, dims) NIMBREL_BATCH_##dims(name)
 NIMBREL_BATCH_LIST(NIMBREL_BATCH_DECLARE)
 #undef NIMBREL_BATCH_DECLARE

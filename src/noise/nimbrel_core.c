@@ -14,6 +14,7 @@
 
 /* 24 unit vectors, 15 degrees apart, starting next to +y and turning
  * clockwise.  The decimals are the table's own, not computed sines. */
+/* clang-format off */
 static const Grad2 base2[24] = {
     {0.130526192220052, 0.99144486137381},
     {0.38268343236509, 0.923879532511287},
@@ -40,12 +41,14 @@ static const Grad2 base2[24] = {
     {-0.38268343236509, 0.923879532511287},
     {-0.130526192220052, 0.99144486137381},
 };
+/* clang-format on */
 
 /* 48 vectors of equal length, four per cube edge direction:
  * (A, A, 1) and (B, D, 0) shapes with the edge's signs. */
 #define A3 2.22474487139
 #define B3 3.0862664687972017
 #define D3 1.1721513422464978
+/* clang-format off */
 static const Grad3 base3[48] = {
     {-A3, -A3, -1.0}, {-A3, -A3, 1.0}, {-B3, -D3, 0.0}, {-D3, -B3, 0.0},
     {-A3, -1.0, -A3}, {-A3, 1.0, -A3}, {-D3, 0.0, -B3}, {-B3, 0.0, -D3},
@@ -60,6 +63,7 @@ static const Grad3 base3[48] = {
     {A3, -1.0, A3}, {A3, 1.0, A3}, {D3, 0.0, B3}, {B3, 0.0, D3},
     {A3, A3, -1.0}, {A3, A3, 1.0}, {B3, D3, 0.0}, {D3, B3, 0.0},
 };
+/* clang-format on */
 #undef A3
 #undef B3
 #undef D3
@@ -86,6 +90,7 @@ static const Grad3 base3[48] = {
 #define Mr 0.8586508742123365
 #define Ms 0.8828161875373585
 #define Mt 0.9982828964265062
+/* clang-format off */
 static const Grad4 base4[160] = {
     {-Mp, -Mg, -Mg, -Mg}, {-Mq, -Mi, -Mi, Md}, {-Mq, -Mi, Md, -Mi}, {-Mq, Md, -Mi, -Mi},
     {-Mr, -Ml, Mb, Mb}, {-Mr, Mb, -Ml, Mb}, {-Mr, Mb, Mb, -Ml}, {-Mt, -Ma, -Ma, -Ma},
@@ -128,6 +133,7 @@ static const Grad4 base4[160] = {
     {Mt, Ma, Ma, Ma}, {Mr, -Mb, -Mb, Ml}, {Mr, -Mb, Ml, -Mb}, {Mq, -Md, Mi, Mi},
     {Mr, Ml, -Mb, -Mb}, {Mq, Mi, -Md, Mi}, {Mq, Mi, Mi, -Md}, {Mp, Mg, Mg, Mg},
 };
+/* clang-format on */
 #undef Ma
 #undef Mb
 #undef Mc

@@ -13,15 +13,11 @@
 /* ---- Shared helpers ------------------------------------------------------ */
 
 /* x + y with 32-bit wraparound, for the builders' integer fields. */
-static inline int32_t add_wrap(int32_t x, uint32_t y) {
-    return (int32_t)((uint32_t)x + y);
-}
+static inline int32_t add_wrap(int32_t x, uint32_t y) { return (int32_t)((uint32_t)x + y); }
 
 /* ---- 2D ------------------------------------------------------------------ */
 
-LatticePoint2D *_newLatticePoint2D(int32_t cx, int32_t cy) {
-    return nimbrel_new_point2(cx, cy);
-}
+LatticePoint2D *_newLatticePoint2D(int32_t cx, int32_t cy) { return nimbrel_new_point2(cx, cy); }
 
 LatticePoint2D **_newLatticePoint2DConstArray(void) {
     /* Lower triangle: entries 0-2; upper triangle: entries 1-3. */
@@ -131,9 +127,7 @@ LatticePoint3D **_newLatticePoint3DConstArray(void) {
     return heads;
 }
 
-void freeLatticePoint(LatticePoint3D *head) {
-    nimbrel_free_chain(head);
-}
+void freeLatticePoint(LatticePoint3D *head) { nimbrel_free_chain(head); }
 
 void freeLatticePoint3DArray(LatticePoint3D **heads) {
     if (!heads) return;
@@ -164,8 +158,8 @@ static inline double noise3_bcc(const NimbrelEnv *env, const NimbrelGradients *g
             c = c->nextOnFailure;
             continue;
         }
-        int slot = perm[perm[hash_coord(xrb, c->cx)] ^ hash_coord(yrb, c->cy)]
-                   ^ hash_coord(zrb, c->cz);
+        int slot =
+            perm[perm[hash_coord(xrb, c->cx)] ^ hash_coord(yrb, c->cy)] ^ hash_coord(zrb, c->cz);
         const Grad3 *g = &permGrad3[slot];
         double a2 = attn * attn, a4 = a2 * a2;
         value = value + ((dxr * g->x + dyr * g->y) + dzr * g->z) * a4;
@@ -319,8 +313,8 @@ static inline double noise4_walk(NimbrelEnv *env, NimbrelGradients *grads, doubl
         double oz = (r[2] + u) + v->dz;
         double ow = (r[3] + u) + v->dw;
         double a4 = falloff((((0.5 - ox * ox) - oy * oy) - oz * oz) - ow * ow);
-        int slot = perm[perm[perm[hx & 2047u] ^ (int)(hy & 2047u)] ^ (int)(hz & 2047u)]
-                   ^ (int)(hw & 2047u);
+        int slot = perm[perm[perm[hx & 2047u] ^ (int)(hy & 2047u)] ^ (int)(hz & 2047u)] ^
+                   (int)(hw & 2047u);
         const Grad4 *g = &grads->permGrad4[slot];
         value = value + (((ox * g->x + oy * g->y) + oz * g->z) + ow * g->w) * a4;
         if (step == 4) return value;

@@ -144,16 +144,16 @@ LatticePoint4D *_newLatticePoint4D(int32_t a, int32_t b, int32_t c, int32_t d);
 LatticePoint4D **_newLatticePoint4DConstArray(void);
 void freeLatticePoint4DArray(LatticePoint4D **points, int32_t count);
 
-double _noise4_Base(NimbrelEnv *env, NimbrelGradients *grads,
-                    double xs, double ys, double zs, double ws);
-double noise4_Classic(NimbrelEnv *env, NimbrelGradients *grads,
-                      double x, double y, double z, double w);
-double noise4_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads,
-                         double x, double y, double z, double w);
-double noise4_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads,
-                         double x, double y, double z, double w);
-double noise4_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads,
-                         double x, double y, double z, double w);
+double _noise4_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double ys, double zs,
+                    double ws);
+double noise4_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
+                      double w);
+double noise4_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
+                         double w);
+double noise4_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
+                         double w);
+double noise4_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
+                         double w);
 
 #ifdef __cplusplus
 }

@@ -66,13 +66,13 @@ typedef struct NimbrelField {
     NimbrelBatchFn fn;
     NimbrelEnv *env;
     NimbrelGradients *grads;
-    int dims;                 /* coordinates per point: nimbrel_batch_dims(fn) */
-    int axes;                 /* 0: points given one by one; else grid axes */
-    size_t size[4];           /* points along each grid axis */
-    int axis_of[4];           /* the grid axis each coordinate follows */
-    const double *coord[4];   /* per coordinate: point array or table */
-    size_t length[4];         /* points given one by one: n, or 1 to recycle */
-    double shift[4];          /* added to each coordinate, 0 for none */
+    int dims;               /* coordinates per point: nimbrel_batch_dims(fn) */
+    int axes;               /* 0: points given one by one; else grid axes */
+    size_t size[4];         /* points along each grid axis */
+    int axis_of[4];         /* the grid axis each coordinate follows */
+    const double *coord[4]; /* per coordinate: point array or table */
+    size_t length[4];       /* points given one by one: n, or 1 to recycle */
+    double shift[4];        /* added to each coordinate, 0 for none */
     NimbrelOctaves octaves;
     double missing;
 } NimbrelField;

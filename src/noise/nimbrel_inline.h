@@ -8,9 +8,7 @@
 
 /* True when floor(v) is a valid int32_t.  NaN fails both comparisons, and
  * so does every infinity. */
-static inline int floor_fits(double v) {
-    return v >= -2147483648.0 && v < 2147483648.0;
-}
+static inline int floor_fits(double v) { return v >= -2147483648.0 && v < 2147483648.0; }
 
 /* floor(v) for v accepted by floor_fits: truncate, then step down when the
  * truncation went up.  Subtracting the comparison keeps random signs from

@@ -63,26 +63,26 @@ static inline int32_t nimbrel_hash3(int32_t v, int32_t h) {
  * 4D vertex (a, b, c, d), each -1 to 2.  Macros over the number type T,
  * so the builders and the batch kernels compute them alike. */
 #define NIMBREL_F4_VERTEX(T, da, db, dc, dd, dx, dy, dz, dw, sx, sy, sz, sw, su) \
-    do {                                                                        \
+    do {                                                                         \
         T k_ = ((((da) + (db)) + (dc)) + (dd)) * 0.309016994374947;              \
-        (dx) = (0.0 - (da)) - k_;                                               \
-        (dy) = (0.0 - (db)) - k_;                                               \
-        (dz) = (0.0 - (dc)) - k_;                                               \
-        (dw) = (0.0 - (dd)) - k_;                                               \
-        (sx) = 0.2 - (da);                                                      \
-        (sy) = 0.2 - (db);                                                      \
-        (sz) = 0.2 - (dc);                                                      \
-        (sw) = 0.2 - (dd);                                                      \
+        (dx) = (0.0 - (da)) - k_;                                                \
+        (dy) = (0.0 - (db)) - k_;                                                \
+        (dz) = (0.0 - (dc)) - k_;                                                \
+        (dw) = (0.0 - (dd)) - k_;                                                \
+        (sx) = 0.2 - (da);                                                       \
+        (sy) = 0.2 - (db);                                                       \
+        (sz) = 0.2 - (dc);                                                       \
+        (sw) = 0.2 - (dd);                                                       \
         (su) = ((((0.8 - (da)) - (db)) - (dc)) - (dd)) * 0.309016994374947;      \
     } while (0)
 
-#define NIMBREL_S4_VERTEX(T, da, db, dc, dd, dx, dy, dz, dw)                    \
-    do {                                                                        \
-        T k_ = ((((da) + (db)) + (dc)) + (dd)) * -0.138196601125011;             \
-        (dx) = (0.0 - (da)) - k_;                                               \
-        (dy) = (0.0 - (db)) - k_;                                               \
-        (dz) = (0.0 - (dc)) - k_;                                               \
-        (dw) = (0.0 - (dd)) - k_;                                               \
+#define NIMBREL_S4_VERTEX(T, da, db, dc, dd, dx, dy, dz, dw)         \
+    do {                                                             \
+        T k_ = ((((da) + (db)) + (dc)) + (dd)) * -0.138196601125011; \
+        (dx) = (0.0 - (da)) - k_;                                    \
+        (dy) = (0.0 - (db)) - k_;                                    \
+        (dz) = (0.0 - (dc)) - k_;                                    \
+        (dw) = (0.0 - (dd)) - k_;                                    \
     } while (0)
 
 LatticePoint2D *nimbrel_new_point2(int32_t cx, int32_t cy);

@@ -18,42 +18,42 @@
 #define NIMBREL_MAPS_H
 
 /* 2D, standard: skew onto the triangular lattice. */
-#define NIMBREL_MAP2(T, x, y, xs, ys)                   \
-    do {                                                \
-        T s_ = ((x) + (y)) * 0.366025403784439;         \
-        (xs) = (x) + s_;                                \
-        (ys) = (y) + s_;                                \
+#define NIMBREL_MAP2(T, x, y, xs, ys)           \
+    do {                                        \
+        T s_ = ((x) + (y)) * 0.366025403784439; \
+        (xs) = (x) + s_;                        \
+        (ys) = (y) + s_;                        \
     } while (0)
 
 /* 2D, x before y: y along a lattice edge direction, x across it. */
-#define NIMBREL_MAP2_XBEFOREY(T, x, y, xs, ys)          \
-    do {                                                \
-        T xx_ = (x) * 0.7071067811865476;               \
-        T yy_ = (y) * 1.224744871380249;                \
-        (xs) = yy_ + xx_;                               \
-        (ys) = yy_ - xx_;                               \
+#define NIMBREL_MAP2_XBEFOREY(T, x, y, xs, ys) \
+    do {                                       \
+        T xx_ = (x)*0.7071067811865476;        \
+        T yy_ = (y)*1.224744871380249;         \
+        (xs) = yy_ + xx_;                      \
+        (ys) = yy_ - xx_;                      \
     } while (0)
 
 /* 3D, classic: an orthogonal map that is its own inverse. */
-#define NIMBREL_MAP3_CLASSIC(T, x, y, z, xr, yr, zr)    \
-    do {                                                \
+#define NIMBREL_MAP3_CLASSIC(T, x, y, z, xr, yr, zr)     \
+    do {                                                 \
         T r_ = (((x) + (y)) + (z)) * 0.6666666666666666; \
-        (xr) = r_ - (x);                                \
-        (yr) = r_ - (y);                                \
-        (zr) = r_ - (z);                                \
+        (xr) = r_ - (x);                                 \
+        (yr) = r_ - (y);                                 \
+        (zr) = r_ - (z);                                 \
     } while (0)
 
 /* 3D, a plane before the third axis: the third axis (c) along a diagonal
  * of the lattice's cubes.  XYBeforeZ is (a, b, c) = (x, y, z) with the
  * outputs in order; XZBeforeY is (x, z, y), its outputs (a, c, b). */
-#define NIMBREL_MAP3_PLANE(T, a, b, c, ar, br, cr)      \
-    do {                                                \
-        T ab_ = (a) + (b);                              \
-        T s2_ = ab_ * -0.211324865405187;               \
-        T cc_ = (c) * 0.577350269189626;                \
-        (ar) = ((a) + s2_) - cc_;                       \
-        (br) = ((b) + s2_) - cc_;                       \
-        (cr) = ab_ * 0.577350269189626 + cc_;           \
+#define NIMBREL_MAP3_PLANE(T, a, b, c, ar, br, cr) \
+    do {                                           \
+        T ab_ = (a) + (b);                         \
+        T s2_ = ab_ * -0.211324865405187;          \
+        T cc_ = (c)*0.577350269189626;             \
+        (ar) = ((a) + s2_) - cc_;                  \
+        (br) = ((b) + s2_) - cc_;                  \
+        (cr) = ab_ * 0.577350269189626 + cc_;      \
     } while (0)
 
 /* 4D constants of each variant. */
@@ -73,39 +73,39 @@
 
 /* 4D, classic: the same shift on every axis. */
 #define NIMBREL_MAP4_CLASSIC(T, k, x, y, z, w, xs, ys, zs, ws) \
-    do {                                                \
-        T s_ = ((((x) + (y)) + (z)) + (w)) * (k);       \
-        (xs) = (x) + s_;                                \
-        (ys) = (y) + s_;                                \
-        (zs) = (z) + s_;                                \
-        (ws) = (w) + s_;                                \
+    do {                                                       \
+        T s_ = ((((x) + (y)) + (z)) + (w)) * (k);              \
+        (xs) = (x) + s_;                                       \
+        (ys) = (y) + s_;                                       \
+        (zs) = (z) + s_;                                       \
+        (ws) = (w) + s_;                                       \
     } while (0)
 
 /* 4D, a plane before the other two axes: XYBeforeZW is (a, b, c, d) =
  * (x, y, z, w), XZBeforeYW is (x, z, y, w), each output going back to its
  * own axis.  V names the variant: F or S. */
-#define NIMBREL_MAP4_PLANE(T, V, a, b, c, d, as, bs, cs, ds)                        \
-    do {                                                                            \
-        T ab_ = (a) + (b);                                                          \
-        T cd_ = (c) + (d);                                                          \
-        T s2_ = (NIMBREL_##V##4_S_AB * ab_) + (NIMBREL_##V##4_S_CD * cd_);          \
-        T t2_ = (cd_ * NIMBREL_##V##4_T_CD) + (ab_ * NIMBREL_##V##4_T_AB);          \
-        (as) = (a) + s2_;                                                           \
-        (bs) = (b) + s2_;                                                           \
-        (cs) = (c) + t2_;                                                           \
-        (ds) = (d) + t2_;                                                           \
+#define NIMBREL_MAP4_PLANE(T, V, a, b, c, d, as, bs, cs, ds)               \
+    do {                                                                   \
+        T ab_ = (a) + (b);                                                 \
+        T cd_ = (c) + (d);                                                 \
+        T s2_ = (NIMBREL_##V##4_S_AB * ab_) + (NIMBREL_##V##4_S_CD * cd_); \
+        T t2_ = (cd_ * NIMBREL_##V##4_T_CD) + (ab_ * NIMBREL_##V##4_T_AB); \
+        (as) = (a) + s2_;                                                  \
+        (bs) = (b) + s2_;                                                  \
+        (cs) = (c) + t2_;                                                  \
+        (ds) = (d) + t2_;                                                  \
     } while (0)
 
 /* 4D, xyz volumes before w. */
 #define NIMBREL_MAP4_XYZBEFOREW(T, V, x, y, z, w, xs, ys, zs, ws) \
-    do {                                                \
-        T xyz_ = ((x) + (y)) + (z);                     \
-        T ww_ = (w) * NIMBREL_##V##4_W;                 \
-        T s2_ = (xyz_ * -0.16666666666666666) + ww_;    \
-        (xs) = (x) + s2_;                               \
-        (ys) = (y) + s2_;                               \
-        (zs) = (z) + s2_;                               \
-        (ws) = (xyz_ * -0.5) + ww_;                     \
+    do {                                                          \
+        T xyz_ = ((x) + (y)) + (z);                               \
+        T ww_ = (w)*NIMBREL_##V##4_W;                             \
+        T s2_ = (xyz_ * -0.16666666666666666) + ww_;              \
+        (xs) = (x) + s2_;                                         \
+        (ys) = (y) + s2_;                                         \
+        (zs) = (z) + s2_;                                         \
+        (ws) = (xyz_ * -0.5) + ww_;                               \
     } while (0)
 
 /* Every orientation's map with the same arguments for one dimension
@@ -137,8 +137,8 @@
  * NIMBREL_ORIENT<dims>_<O> (and the map carried back, in
  * nimbrel_maps_back.h).  The per-point evaluators and the batch kernels
  * are generated from these lists, with the rest of X's arguments. */
-#define NIMBREL_ORIENTATIONS2(X, ...)           \
-    X(, , STANDARD, __VA_ARGS__)                \
+#define NIMBREL_ORIENTATIONS2(X, ...) \
+    X(, , STANDARD, __VA_ARGS__)      \
     X(_XBeforeY, _x_before_y, XBEFOREY, __VA_ARGS__)
 #define NIMBREL_ORIENTATIONS3(X, ...)                   \
     X(_Classic, , STANDARD, __VA_ARGS__)                \
@@ -154,17 +154,17 @@
  * core evaluator `core` on the lattice coordinates.  NIMBREL_POINT<d>
  * names it after the suffix (stem noise3, say), NIMBREL_SNAKE_POINT<d>
  * after the snake suffix (stem nimbrel_smooth3_continuous). */
-#define NIMBREL_POINT2_DEFINE(name, O, V, core)                                    \
-    double name(NimbrelEnv *env, NimbrelGradients *grads, double x, double y) {   \
-        double xs, ys;                                                            \
-        NIMBREL_ORIENT2_##O(double, V, x, y, xs, ys);                             \
-        return core(env, grads, xs, ys);                                          \
+#define NIMBREL_POINT2_DEFINE(name, O, V, core)                                 \
+    double name(NimbrelEnv *env, NimbrelGradients *grads, double x, double y) { \
+        double xs, ys;                                                          \
+        NIMBREL_ORIENT2_##O(double, V, x, y, xs, ys);                           \
+        return core(env, grads, xs, ys);                                        \
     }
-#define NIMBREL_POINT3_DEFINE(name, O, V, core)                                               \
-    double name(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) {    \
-        double xr, yr, zr;                                                                   \
-        NIMBREL_ORIENT3_##O(double, V, x, y, z, xr, yr, zr);                                 \
-        return core(env, grads, xr, yr, zr);                                                 \
+#define NIMBREL_POINT3_DEFINE(name, O, V, core)                                           \
+    double name(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z) { \
+        double xr, yr, zr;                                                                \
+        NIMBREL_ORIENT3_##O(double, V, x, y, z, xr, yr, zr);                              \
+        return core(env, grads, xr, yr, zr);                                              \
     }
 #define NIMBREL_POINT4_DEFINE(name, O, V, core)                                         \
     double name(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z, \

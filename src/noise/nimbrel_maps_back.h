@@ -38,7 +38,7 @@
     do {                                                      \
         T ab_ = (gar) + (gbr);                                \
         T s2_ = ab_ * -0.211324865405187;                     \
-        T cc_ = (gcr) * 0.577350269189626;                    \
+        T cc_ = (gcr)*0.577350269189626;                      \
         T c_ = cc_ - ab_ * 0.577350269189626;                 \
         (ga) = ((gar) + s2_) + cc_;                           \
         (gb) = ((gbr) + s2_) + cc_;                           \
@@ -51,16 +51,16 @@
 
 /* 4D, a plane before the other two axes: the transpose exchanges the
  * constants that mix the two pairs. */
-#define NIMBREL_MAP4_PLANE_BACK(T, V, gas, gbs, gcs, gds, ga, gb, gc, gd)           \
-    do {                                                                            \
-        T ab_ = (gas) + (gbs);                                                      \
-        T cd_ = (gcs) + (gds);                                                      \
-        T s2_ = (NIMBREL_##V##4_S_AB * ab_) + (NIMBREL_##V##4_T_AB * cd_);          \
-        T t2_ = (cd_ * NIMBREL_##V##4_T_CD) + (ab_ * NIMBREL_##V##4_S_CD);          \
-        (ga) = (gas) + s2_;                                                         \
-        (gb) = (gbs) + s2_;                                                         \
-        (gc) = (gcs) + t2_;                                                         \
-        (gd) = (gds) + t2_;                                                         \
+#define NIMBREL_MAP4_PLANE_BACK(T, V, gas, gbs, gcs, gds, ga, gb, gc, gd)  \
+    do {                                                                   \
+        T ab_ = (gas) + (gbs);                                             \
+        T cd_ = (gcs) + (gds);                                             \
+        T s2_ = (NIMBREL_##V##4_S_AB * ab_) + (NIMBREL_##V##4_T_AB * cd_); \
+        T t2_ = (cd_ * NIMBREL_##V##4_T_CD) + (ab_ * NIMBREL_##V##4_S_CD); \
+        (ga) = (gas) + s2_;                                                \
+        (gb) = (gbs) + s2_;                                                \
+        (gc) = (gcs) + t2_;                                                \
+        (gd) = (gds) + t2_;                                                \
     } while (0)
 
 /* 4D, xyz volumes before w. */
@@ -77,8 +77,7 @@
 
 /* The orientations' maps carried back, with the arguments of
  * NIMBREL_ORIENT<dims>_<O> in nimbrel_maps.h. */
-#define NIMBREL_ORIENT2_STANDARD_BACK(T, V, gxs, gys, gx, gy) \
-    NIMBREL_MAP2_BACK(T, gxs, gys, gx, gy)
+#define NIMBREL_ORIENT2_STANDARD_BACK(T, V, gxs, gys, gx, gy) NIMBREL_MAP2_BACK(T, gxs, gys, gx, gy)
 #define NIMBREL_ORIENT2_XBEFOREY_BACK(T, V, gxs, gys, gx, gy) \
     NIMBREL_MAP2_XBEFOREY_BACK(T, gxs, gys, gx, gy)
 

@@ -19,6 +19,7 @@
 /* ------------------------------------------------------------------ 2D */
 
 /* (cx, cy) of the four vertices of each of the eight regions of a cell. */
+/* clang-format off */
 static const int8_t regionVertices2D[32][2] = {
     { 0, 0 }, { 1, 1 }, { -1, 0 }, { 0, -1 },
     { 0, 0 }, { 1, 1 }, { 0, 1 }, { 1, 0 },
@@ -29,14 +30,11 @@ static const int8_t regionVertices2D[32][2] = {
     { 0, 0 }, { 1, 1 }, { 1, 0 }, { 0, 1 },
     { 0, 0 }, { 1, 1 }, { 2, 1 }, { 1, 2 },
 };
+/* clang-format on */
 
-SLatticePoint2D *_newSLatticePoint2D(int32_t cx, int32_t cy)
-{
-    return nimbrel_new_point2(cx, cy);
-}
+SLatticePoint2D *_newSLatticePoint2D(int32_t cx, int32_t cy) { return nimbrel_new_point2(cx, cy); }
 
-SLatticePoint2D **_newSLatticePoint2DConstArray(void)
-{
+SLatticePoint2D **_newSLatticePoint2DConstArray(void) {
     SLatticePoint2D **lookup = malloc(32 * sizeof *lookup);
     if (lookup == NULL) return NULL;
     for (int i = 0; i < 32; i++) {
@@ -51,9 +49,8 @@ SLatticePoint2D **_newSLatticePoint2DConstArray(void)
 }
 
 /* The 2D core, inlined into every 2D entry point. */
-static inline double noiseS2Base(const NimbrelEnv *env, const NimbrelGradients *grads,
-                                 double xs, double ys)
-{
+static inline double noiseS2Base(const NimbrelEnv *env, const NimbrelGradients *grads, double xs,
+                                 double ys) {
     if (!(floor_fits(xs) && floor_fits(ys))) return 0.0;
 
     SLatticePoint2D **lookup = (SLatticePoint2D **)env->lookup2D;
@@ -88,8 +85,7 @@ static inline double noiseS2Base(const NimbrelEnv *env, const NimbrelGradients *
     return value;
 }
 
-double _noiseS2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double ys)
-{
+double _noiseS2_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double ys) {
     return noiseS2Base(env, grads, xs, ys);
 }
 
@@ -101,21 +97,20 @@ NIMBREL_ORIENTATIONS2(NIMBREL_POINT2, S, noiseS2, noiseS2Base)
 /* Chain links by node number (1..14, 0 ends the walk): where the walk goes
  * after a failed and after a successful kernel test.  A success at nodes
  * 3, 7 and 11 skips two candidates, at 5, 9 and 13 one. */
-static const uint8_t nextOnFailure3D[14] = { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0 };
-static const uint8_t nextOnSuccess3D[14] = { 2, 3, 6, 5, 7, 7, 10, 9, 11, 11, 14, 13, 0, 0 };
+static const uint8_t nextOnFailure3D[14] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0};
+static const uint8_t nextOnSuccess3D[14] = {2, 3, 6, 5, 7, 7, 10, 9, 11, 11, 14, 13, 0, 0};
 
-SLatticePoint3D *_newSLatticePoint3D(int32_t i, int32_t j, int32_t k, int32_t h)
-{
+SLatticePoint3D *_newSLatticePoint3D(int32_t i, int32_t j, int32_t k, int32_t h) {
     return nimbrel_new_point3(i, j, k, h);
 }
 
 /* The fourteen candidates of octant (x0, y0, z0), linked; NULL when out of
  * memory. */
-static SLatticePoint3D *newChain3D(int32_t x0, int32_t y0, int32_t z0)
-{
+static SLatticePoint3D *newChain3D(int32_t x0, int32_t y0, int32_t z0) {
     int32_t x1 = 1 - x0, y1 = 1 - y0, z1 = 1 - z0;
     /* (i, j, k, h) of nodes 1 to 14; h = 1 is the half-lattice offset by
      * one half in every coordinate. */
+    /* clang-format off */
     const int32_t node[14][4] = {
         { x0, y0, z0, 0 },
         { 1, 1, 1, 1 },
@@ -132,6 +127,7 @@ static SLatticePoint3D *newChain3D(int32_t x0, int32_t y0, int32_t z0)
         { 1, 1, 2 * z0, 1 },
         { 2 * x0, 2 * y0, 1, 1 },
     };
+    /* clang-format on */
     SLatticePoint3D *chain[14];
 
     for (int n = 0; n < 14; n++) {
@@ -148,8 +144,7 @@ static SLatticePoint3D *newChain3D(int32_t x0, int32_t y0, int32_t z0)
     return chain[0];
 }
 
-SLatticePoint3D **_newSLatticePoint3DConstArray(void)
-{
+SLatticePoint3D **_newSLatticePoint3DConstArray(void) {
     SLatticePoint3D **heads = malloc(8 * sizeof *heads);
     if (heads == NULL) return NULL;
     for (int r = 0; r < 8; r++) {
@@ -163,13 +158,9 @@ SLatticePoint3D **_newSLatticePoint3DConstArray(void)
     return heads;
 }
 
-void freeLatticePointS(SLatticePoint3D *head)
-{
-    nimbrel_free_chain(head);
-}
+void freeLatticePointS(SLatticePoint3D *head) { nimbrel_free_chain(head); }
 
-void freeLatticePointS3DArray(SLatticePoint3D **heads)
-{
+void freeLatticePointS3DArray(SLatticePoint3D **heads) {
     if (heads == NULL) return;
     for (int r = 0; r < 8; r++) freeLatticePointS(heads[r]);
     free(heads);
@@ -183,8 +174,7 @@ typedef struct Cube3 {
     int32_t octant;
 } Cube3;
 
-static inline Cube3 cube3(double xr, double yr, double zr)
-{
+static inline Cube3 cube3(double xr, double yr, double zr) {
     Cube3 q;
     q.xb = floor_i32(xr);
     q.yb = floor_i32(yr);
@@ -200,22 +190,19 @@ static inline Cube3 cube3(double xr, double yr, double zr)
 
 /* The term of candidate c, at offset (dxr, dyr, dzr) from the point, whose
  * kernel value attn is 0 or more. */
-static inline double termS3(const NimbrelGradients *grads, const Cube3 *q,
-                            const SLatticePoint3D *c, double dxr, double dyr, double dzr,
-                            double attn)
-{
+static inline double termS3(const NimbrelGradients *grads, const Cube3 *q, const SLatticePoint3D *c,
+                            double dxr, double dyr, double dzr, double attn) {
     const int16_t *perm = grads->perm;
-    int slot = perm[perm[hash_coord(q->xb, c->cx)] ^ hash_coord(q->yb, c->cy)]
-                    ^ hash_coord(q->zb, c->cz);
+    int slot =
+        perm[perm[hash_coord(q->xb, c->cx)] ^ hash_coord(q->yb, c->cy)] ^ hash_coord(q->zb, c->cz);
     Grad3 g = grads->permGrad3[slot];
     double a2 = attn * attn, a4 = a2 * a2;
     return ((dxr * g.x + dyr * g.y) + dzr * g.z) * a4;
 }
 
 /* The 3D core, inlined into every 3D entry point. */
-static inline double noiseS3BCC(const NimbrelEnv *env, const NimbrelGradients *grads,
-                                double xr, double yr, double zr)
-{
+static inline double noiseS3BCC(const NimbrelEnv *env, const NimbrelGradients *grads, double xr,
+                                double yr, double zr) {
     if (!(floor_fits(xr) && floor_fits(yr) && floor_fits(zr))) return 0.0;
 
     SLatticePoint3D **lookup = (SLatticePoint3D **)env->lookup3D;
@@ -244,11 +231,11 @@ static inline double noiseS3BCC(const NimbrelEnv *env, const NimbrelGradients *g
  * which it passes over, never is when node 3, 7 or 11 is.  Its links
  * after a success, as indices of the chain's nodes from 0 (14 ends the
  * walk); a failure goes on to the next node. */
-const uint8_t nimbrel_smooth3_continuous_on_success[14] = { 1, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14 };
+const uint8_t nimbrel_smooth3_continuous_on_success[14] = {1, 2,  4,  4,  6,  6,  8,
+                                                           8, 10, 10, 12, 12, 14, 14};
 
 static inline double smooth3_continuous_bcc(const NimbrelEnv *env, const NimbrelGradients *grads,
-                                        double xr, double yr, double zr)
-{
+                                            double xr, double yr, double zr) {
     if (!(floor_fits(xr) && floor_fits(yr) && floor_fits(zr))) return 0.0;
 
     SLatticePoint3D **lookup = (SLatticePoint3D **)env->lookup3D;
@@ -272,17 +259,15 @@ static inline double smooth3_continuous_bcc(const NimbrelEnv *env, const Nimbrel
     return value;
 }
 
-double _noiseS3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr, double zr)
-{
+double _noiseS3_BCC(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr, double zr) {
     return noiseS3BCC(env, grads, xr, yr, zr);
 }
 
 /* noiseS3_Classic, noiseS3_XYBeforeZ and noiseS3_XZBeforeY. */
 NIMBREL_ORIENTATIONS3(NIMBREL_POINT3, S, noiseS3, noiseS3BCC)
 
-double nimbrel_smooth3_continuous_bcc(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr,
-                            double zr)
-{
+double nimbrel_smooth3_continuous_bcc(NimbrelEnv *env, NimbrelGradients *grads, double xr,
+                                      double yr, double zr) {
     return smooth3_continuous_bcc(env, grads, xr, yr, zr);
 }
 
@@ -291,8 +276,7 @@ NIMBREL_ORIENTATIONS3(NIMBREL_SNAKE_POINT3, S, nimbrel_smooth3_continuous, smoot
 
 /* ------------------------------------------------------------------ 4D */
 
-static void setSLatticePoint4D(SLatticePoint4D *p, int32_t a, int32_t b, int32_t c, int32_t d)
-{
+static void setSLatticePoint4D(SLatticePoint4D *p, int32_t a, int32_t b, int32_t c, int32_t d) {
     p->cx = a;
     p->cy = b;
     p->cz = c;
@@ -301,16 +285,14 @@ static void setSLatticePoint4D(SLatticePoint4D *p, int32_t a, int32_t b, int32_t
                       p->dw);
 }
 
-SLatticePoint4D *_newSLatticePoint4D(int32_t a, int32_t b, int32_t c, int32_t d)
-{
+SLatticePoint4D *_newSLatticePoint4D(int32_t a, int32_t b, int32_t c, int32_t d) {
     SLatticePoint4D *p = malloc(sizeof *p);
     if (p == NULL) return NULL;
     setSLatticePoint4D(p, a, b, c, d);
     return p;
 }
 
-Vect _newVect(uint32_t count, SLatticePoint4D *points)
-{
+Vect _newVect(uint32_t count, SLatticePoint4D *points) {
     Vect v;
     v.count = count;
     v.points = points;
@@ -318,8 +300,7 @@ Vect _newVect(uint32_t count, SLatticePoint4D *points)
 }
 
 /* Frees the first n vertex records and clears their entries. */
-static void freeVertices4D(SLatticePoint4D **vertices, int n)
-{
+static void freeVertices4D(SLatticePoint4D **vertices, int n) {
     for (int i = 0; i < n; i++) {
         free(vertices[i]);
         vertices[i] = NULL;
@@ -330,14 +311,13 @@ static void freeVertices4D(SLatticePoint4D **vertices, int n)
  * and returns the region table, whose lists are copies of those records
  * taken from the generated code lists.  On failure everything it made is
  * freed and NULL is returned. */
-Vect *_newSLatticePoint4DConstArray(SLatticePoint4D **vertices)
-{
+Vect *_newSLatticePoint4DConstArray(SLatticePoint4D **vertices) {
     Vect *table = malloc(NIMBREL_S4_REGIONS * sizeof *table);
     if (table == NULL) return NULL;
 
     for (int i = 0; i < 256; i++) {
-        vertices[i] = _newSLatticePoint4D((i & 3) - 1, ((i >> 2) & 3) - 1,
-                                          ((i >> 4) & 3) - 1, (i >> 6) - 1);
+        vertices[i] =
+            _newSLatticePoint4D((i & 3) - 1, ((i >> 2) & 3) - 1, ((i >> 4) & 3) - 1, (i >> 6) - 1);
         if (vertices[i] == NULL) {
             freeVertices4D(vertices, i);
             free(table);
@@ -347,7 +327,8 @@ Vect *_newSLatticePoint4DConstArray(SLatticePoint4D **vertices)
 
     for (int r = 0; r < NIMBREL_S4_REGIONS; r++) {
         const uint8_t *codes = nimbrel_smooth4_region_codes + nimbrel_smooth4_region_start[r];
-        uint32_t n = (uint32_t)(nimbrel_smooth4_region_start[r + 1] - nimbrel_smooth4_region_start[r]);
+        uint32_t n =
+            (uint32_t)(nimbrel_smooth4_region_start[r + 1] - nimbrel_smooth4_region_start[r]);
         SLatticePoint4D *points = malloc(n * sizeof *points);
         if (points == NULL) {
             while (r-- > 0) free(table[r].points);
@@ -362,11 +343,10 @@ Vect *_newSLatticePoint4DConstArray(SLatticePoint4D **vertices)
     return table;
 }
 
-int nimbrel_smooth_build4d(SLatticePoint4D ***verticesOut, Vect **tableOut)
-{
+int nimbrel_smooth_build4d(SLatticePoint4D ***verticesOut, Vect **tableOut) {
     SLatticePoint4D **vertices = malloc(256 * sizeof *vertices + 256 * sizeof **vertices);
-    Vect *table = malloc(NIMBREL_S4_REGIONS * sizeof *table
-                         + NIMBREL_S4_REGION_CODES * sizeof(SLatticePoint4D));
+    Vect *table = malloc(NIMBREL_S4_REGIONS * sizeof *table +
+                         NIMBREL_S4_REGION_CODES * sizeof(SLatticePoint4D));
     if (vertices == NULL || table == NULL) {
         free(vertices);
         free(table);
@@ -381,7 +361,8 @@ int nimbrel_smooth_build4d(SLatticePoint4D ***verticesOut, Vect **tableOut)
     SLatticePoint4D *points = (SLatticePoint4D *)(table + NIMBREL_S4_REGIONS);
     for (int r = 0; r < NIMBREL_S4_REGIONS; r++) {
         const uint8_t *codes = nimbrel_smooth4_region_codes + nimbrel_smooth4_region_start[r];
-        uint32_t n = (uint32_t)(nimbrel_smooth4_region_start[r + 1] - nimbrel_smooth4_region_start[r]);
+        uint32_t n =
+            (uint32_t)(nimbrel_smooth4_region_start[r + 1] - nimbrel_smooth4_region_start[r]);
         for (uint32_t k = 0; k < n; k++) points[k] = records[codes[k]];
         table[r].count = n;
         table[r].points = points;
@@ -392,8 +373,7 @@ int nimbrel_smooth_build4d(SLatticePoint4D ***verticesOut, Vect **tableOut)
     return 1;
 }
 
-void freeLatticePointS4DArray(Vect *table)
-{
+void freeLatticePointS4DArray(Vect *table) {
     if (table == NULL) return;
     for (int r = 0; r < NIMBREL_S4_REGIONS; r++) free(table[r].points);
     free(table);
@@ -408,8 +388,7 @@ typedef struct Cell4 {
     uint32_t region;
 } Cell4;
 
-static inline Cell4 cell4(double xs, double ys, double zs, double ws)
-{
+static inline Cell4 cell4(double xs, double ys, double zs, double ws) {
     Cell4 q;
     q.bx = floor_i32(xs);
     q.by = floor_i32(ys);
@@ -425,38 +404,34 @@ static inline Cell4 cell4(double xs, double ys, double zs, double ws)
     q.rw = rw + t;
 
     /* Quarter of the cell along each axis, from the skewed input itself. */
-    q.region = ((uint32_t)floor_i32(xs * 4.0) & 3)
-               | (((uint32_t)floor_i32(ys * 4.0) & 3) << 2)
-               | (((uint32_t)floor_i32(zs * 4.0) & 3) << 4)
-               | (((uint32_t)floor_i32(ws * 4.0) & 3) << 6);
+    q.region = ((uint32_t)floor_i32(xs * 4.0) & 3) | (((uint32_t)floor_i32(ys * 4.0) & 3) << 2) |
+               (((uint32_t)floor_i32(zs * 4.0) & 3) << 4) |
+               (((uint32_t)floor_i32(ws * 4.0) & 3) << 6);
     return q;
 }
 
 /* The region index floors four times each coordinate. */
-static inline int fits4(double xs, double ys, double zs, double ws)
-{
-    return floor_fits(xs * 4.0) && floor_fits(ys * 4.0) && floor_fits(zs * 4.0)
-           && floor_fits(ws * 4.0);
+static inline int fits4(double xs, double ys, double zs, double ws) {
+    return floor_fits(xs * 4.0) && floor_fits(ys * 4.0) && floor_fits(zs * 4.0) &&
+           floor_fits(ws * 4.0);
 }
 
 /* The term of vertex v: 0.0 where its kernel does not reach the point. */
 static inline double termS4(const NimbrelGradients *grads, const Cell4 *q,
-                            const SLatticePoint4D *v)
-{
+                            const SLatticePoint4D *v) {
     const int16_t *perm = grads->perm;
     double ox = v->dx + q->rx, oy = v->dy + q->ry, oz = v->dz + q->rz, ow = v->dw + q->rw;
     double a4 = falloff((((0.8 - ox * ox) - oy * oy) - oz * oz) - ow * ow);
-    int slot = perm[perm[perm[hash_coord(q->bx, v->cx)] ^ hash_coord(q->by, v->cy)]
-                         ^ hash_coord(q->bz, v->cz)]
-                    ^ hash_coord(q->bw, v->cw);
+    int slot = perm[perm[perm[hash_coord(q->bx, v->cx)] ^ hash_coord(q->by, v->cy)] ^
+                    hash_coord(q->bz, v->cz)] ^
+               hash_coord(q->bw, v->cw);
     Grad4 g = grads->permGrad4[slot];
     return (((ox * g.x + oy * g.y) + oz * g.z) + ow * g.w) * a4;
 }
 
 /* The 4D core, inlined into every 4D entry point. */
-static inline double noiseS4Base(const NimbrelEnv *env, const NimbrelGradients *grads,
-                                 double xs, double ys, double zs, double ws)
-{
+static inline double noiseS4Base(const NimbrelEnv *env, const NimbrelGradients *grads, double xs,
+                                 double ys, double zs, double ws) {
     if (!fits4(xs, ys, zs, ws)) return 0.0;
 
     Cell4 q = cell4(xs, ys, zs, ws);
@@ -473,32 +448,31 @@ static inline double noiseS4Base(const NimbrelEnv *env, const NimbrelGradients *
  * region.  This form sums the continuous lists, every vertex that can reach
  * the region, the same vertex records in the same ascending order. */
 static inline double smooth4_continuous_base(const NimbrelEnv *env, const NimbrelGradients *grads,
-                                         double xs, double ys, double zs, double ws)
-{
+                                             double xs, double ys, double zs, double ws) {
     if (!fits4(xs, ys, zs, ws)) return 0.0;
 
     Cell4 q = cell4(xs, ys, zs, ws);
     SLatticePoint4D *const *vertices = (SLatticePoint4D *const *)env->vertices4D;
-    const uint8_t *codes = nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[q.region];
-    int n = nimbrel_smooth4_continuous_start[q.region + 1] - nimbrel_smooth4_continuous_start[q.region];
+    const uint8_t *codes =
+        nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[q.region];
+    int n =
+        nimbrel_smooth4_continuous_start[q.region + 1] - nimbrel_smooth4_continuous_start[q.region];
 
     double value = 0.0;
     for (int i = 0; i < n; i++) value = value + termS4(grads, &q, vertices[codes[i]]);
     return value;
 }
 
-double _noiseS4_Base(NimbrelEnv *env, NimbrelGradients *grads,
-                     double xs, double ys, double zs, double ws)
-{
+double _noiseS4_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double ys, double zs,
+                     double ws) {
     return noiseS4Base(env, grads, xs, ys, zs, ws);
 }
 
 /* noiseS4_Classic, noiseS4_XYBeforeZW, noiseS4_XZBeforeYW and noiseS4_XYZBeforeW. */
 NIMBREL_ORIENTATIONS4(NIMBREL_POINT4, S, noiseS4, noiseS4Base)
 
-double nimbrel_smooth4_continuous_base(NimbrelEnv *env, NimbrelGradients *grads,
-                             double xs, double ys, double zs, double ws)
-{
+double nimbrel_smooth4_continuous_base(NimbrelEnv *env, NimbrelGradients *grads, double xs,
+                                       double ys, double zs, double ws) {
     return smooth4_continuous_base(env, grads, xs, ys, zs, ws);
 }
 

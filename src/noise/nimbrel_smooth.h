@@ -162,14 +162,14 @@ double noiseS3_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, doubl
 double noiseS3_XYBeforeZ(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z);
 double noiseS3_XZBeforeY(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z);
 
-double nimbrel_smooth3_continuous_bcc(NimbrelEnv *env, NimbrelGradients *grads, double xr, double yr,
-                            double zr);
+double nimbrel_smooth3_continuous_bcc(NimbrelEnv *env, NimbrelGradients *grads, double xr,
+                                      double yr, double zr);
 double nimbrel_smooth3_continuous(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
-                               double z);
-double nimbrel_smooth3_continuous_xy_before_z(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
-                                 double z);
-double nimbrel_smooth3_continuous_xz_before_y(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
-                                 double z);
+                                  double z);
+double nimbrel_smooth3_continuous_xy_before_z(NimbrelEnv *env, NimbrelGradients *grads, double x,
+                                              double y, double z);
+double nimbrel_smooth3_continuous_xz_before_y(NimbrelEnv *env, NimbrelGradients *grads, double x,
+                                              double y, double z);
 
 /* 4D */
 typedef struct SLatticePoint4D {
@@ -187,27 +187,27 @@ Vect *_newSLatticePoint4DConstArray(SLatticePoint4D **vertices);
 Vect _newVect(uint32_t count, SLatticePoint4D *points);
 void freeLatticePointS4DArray(Vect *table);
 
-double _noiseS4_Base(NimbrelEnv *env, NimbrelGradients *grads,
-                     double xs, double ys, double zs, double ws);
-double noiseS4_Classic(NimbrelEnv *env, NimbrelGradients *grads,
-                       double x, double y, double z, double w);
-double noiseS4_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads,
-                          double x, double y, double z, double w);
-double noiseS4_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads,
-                          double x, double y, double z, double w);
-double noiseS4_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads,
-                          double x, double y, double z, double w);
+double _noiseS4_Base(NimbrelEnv *env, NimbrelGradients *grads, double xs, double ys, double zs,
+                     double ws);
+double noiseS4_Classic(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
+                       double w);
+double noiseS4_XYBeforeZW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
+                          double w);
+double noiseS4_XZBeforeYW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
+                          double w);
+double noiseS4_XYZBeforeW(NimbrelEnv *env, NimbrelGradients *grads, double x, double y, double z,
+                          double w);
 
-double nimbrel_smooth4_continuous_base(NimbrelEnv *env, NimbrelGradients *grads,
-                             double xs, double ys, double zs, double ws);
-double nimbrel_smooth4_continuous(NimbrelEnv *env, NimbrelGradients *grads,
-                               double x, double y, double z, double w);
-double nimbrel_smooth4_continuous_xy_before_zw(NimbrelEnv *env, NimbrelGradients *grads,
-                                  double x, double y, double z, double w);
-double nimbrel_smooth4_continuous_xz_before_yw(NimbrelEnv *env, NimbrelGradients *grads,
-                                  double x, double y, double z, double w);
-double nimbrel_smooth4_continuous_xyz_before_w(NimbrelEnv *env, NimbrelGradients *grads,
-                                  double x, double y, double z, double w);
+double nimbrel_smooth4_continuous_base(NimbrelEnv *env, NimbrelGradients *grads, double xs,
+                                       double ys, double zs, double ws);
+double nimbrel_smooth4_continuous(NimbrelEnv *env, NimbrelGradients *grads, double x, double y,
+                                  double z, double w);
+double nimbrel_smooth4_continuous_xy_before_zw(NimbrelEnv *env, NimbrelGradients *grads, double x,
+                                               double y, double z, double w);
+double nimbrel_smooth4_continuous_xz_before_yw(NimbrelEnv *env, NimbrelGradients *grads, double x,
+                                               double y, double z, double w);
+double nimbrel_smooth4_continuous_xyz_before_w(NimbrelEnv *env, NimbrelGradients *grads, double x,
+                                               double y, double z, double w);
 
 #ifdef __cplusplus
 }

@@ -100,13 +100,37 @@ void nimbrel_sincos_turns(uint32_t k, uint32_t n, double *s, double *c) {
     /* The angle is o pi/4 + t in an even octant o, (o + 1) pi/4 - t in an
      * odd one. */
     switch (octant) {
-    case 0: *s = st; *c = ct; break;
-    case 1: *s = ct; *c = st; break;
-    case 2: *s = ct; *c = 0.0 - st; break;
-    case 3: *s = st; *c = 0.0 - ct; break;
-    case 4: *s = 0.0 - st; *c = 0.0 - ct; break;
-    case 5: *s = 0.0 - ct; *c = 0.0 - st; break;
-    case 6: *s = 0.0 - ct; *c = st; break;
-    default: *s = 0.0 - st; *c = ct; break;
+        case 0:
+            *s = st;
+            *c = ct;
+            break;
+        case 1:
+            *s = ct;
+            *c = st;
+            break;
+        case 2:
+            *s = ct;
+            *c = 0.0 - st;
+            break;
+        case 3:
+            *s = st;
+            *c = 0.0 - ct;
+            break;
+        case 4:
+            *s = 0.0 - st;
+            *c = 0.0 - ct;
+            break;
+        case 5:
+            *s = 0.0 - ct;
+            *c = 0.0 - st;
+            break;
+        case 6:
+            *s = 0.0 - ct;
+            *c = st;
+            break;
+        default:
+            *s = 0.0 - st;
+            *c = ct;
+            break;
     }
 }

@@ -47,7 +47,10 @@ struct Space {
     }
     ~Space() {
         freeNimbrelGradients(g);
-        if (smooth) freeNimbrelS(env); else freeNimbrel(env);
+        if (smooth)
+            freeNimbrelS(env);
+        else
+            freeNimbrel(env);
     }
     Space(const Space &) = delete;
     Space &operator=(const Space &) = delete;
@@ -55,28 +58,28 @@ struct Space {
 
 }  // namespace check
 
-#define TEST(name)                                                  \
-    static void name();                                             \
-    static check::Registrar name##_registrar(#name, name);          \
+#define TEST(name)                                         \
+    static void name();                                    \
+    static check::Registrar name##_registrar(#name, name); \
     static void name()
 
-#define CHECK(cond)                                                 \
-    do {                                                            \
-        if (!(cond)) check::fail(__FILE__, __LINE__, #cond);        \
+#define CHECK(cond)                                          \
+    do {                                                     \
+        if (!(cond)) check::fail(__FILE__, __LINE__, #cond); \
     } while (0)
 
 // Doubles equal bit for bit (so 0.0 and -0.0 differ, and NaN can match).
-#define CHECK_BITS(actual, expected)                                            \
-    do {                                                                        \
-        double a_ = (actual), e_ = (expected);                                  \
-        if (check::bits(a_) != check::bits(e_))                                 \
-            check::fail_bits(__FILE__, __LINE__, #actual, a_, e_);              \
+#define CHECK_BITS(actual, expected)                               \
+    do {                                                           \
+        double a_ = (actual), e_ = (expected);                     \
+        if (check::bits(a_) != check::bits(e_))                    \
+            check::fail_bits(__FILE__, __LINE__, #actual, a_, e_); \
     } while (0)
 
-#define CHECK_INT(actual, expected)                                             \
-    do {                                                                        \
-        long long a_ = (long long)(actual), e_ = (long long)(expected);         \
-        if (a_ != e_) check::fail_int(__FILE__, __LINE__, #actual, a_, e_);     \
+#define CHECK_INT(actual, expected)                                         \
+    do {                                                                    \
+        long long a_ = (long long)(actual), e_ = (long long)(expected);     \
+        if (a_ != e_) check::fail_int(__FILE__, __LINE__, #actual, a_, e_); \
     } while (0)
 
 #endif

@@ -54,8 +54,13 @@ struct Kernel {
         return nimbrel::avx512_emulated_kernels::target;
     }
     static nimbrel::Ctx context(check::Space &sp) {
-        return nimbrel::Ctx{sp.env, sp.g, sp.g->perm, sp.g->permGrad2, sp.g->permGrad3,
-                            sp.g->permGrad4, nimbrel::nimbrel_flat()};
+        return nimbrel::Ctx{sp.env,
+                            sp.g,
+                            sp.g->perm,
+                            sp.g->permGrad2,
+                            sp.g->permGrad3,
+                            sp.g->permGrad4,
+                            nimbrel::nimbrel_flat()};
     }
 #endif
 };

@@ -19,8 +19,8 @@ void fail(const char *file, int line, const char *what) {
 
 void fail_bits(const char *file, int line, const char *what, double actual, double expected) {
     failures_in_case++;
-    std::printf("  %s:%d: %s is %.17g (0x%016llx), expected %.17g (0x%016llx)\n", file, line,
-                what, actual, (unsigned long long)bits(actual), expected,
+    std::printf("  %s:%d: %s is %.17g (0x%016llx), expected %.17g (0x%016llx)\n", file, line, what,
+                actual, (unsigned long long)bits(actual), expected,
                 (unsigned long long)bits(expected));
 }
 

@@ -26,6 +26,7 @@ struct Random {
 inline std::vector<double> edge_values() {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    // clang-format off
     std::vector<double> v = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 0.25, 0.75, 2.0, -3.0,
                              0x1p-53, -0x1p-53, 1.0 - 0x1p-53, 0.5 - 0x1p-54, -1e-20,
                              5e-324, -5e-324, 2.2250738585072014e-308,
@@ -33,6 +34,7 @@ inline std::vector<double> edge_values() {
                              2147483647.5, 536870911.75, 536870912.0, -536870912.25,
                              1e9, -1e9, 1e300, -1e300, 1e308, inf, -inf, nan,
                              2047.5, 2048.0, -2048.25, 0.3333333333333333, 1.3, -2.7};
+    // clang-format on
     return v;
 }
 

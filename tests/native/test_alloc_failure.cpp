@@ -26,10 +26,10 @@ namespace {
 struct Watch {
     bool on = false;
     long calls = 0;
-    long fail_at = 0;         // 0: no call fails
+    long fail_at = 0;  // 0: no call fails
     bool keep_failing = false;
     std::unordered_set<void *> live;
-    long unknown_frees = 0;   // frees of blocks the watch never handed out
+    long unknown_frees = 0;  // frees of blocks the watch never handed out
 
     void start(long k, bool persistent) {
         on = true;
@@ -105,6 +105,7 @@ struct Builder {
     bool (*after_failure)();
 };
 
+// clang-format off
 const Builder builders[] = {
     {"initNimbrel", [] { return (void *)initNimbrel(); },
      [](void *p) { freeNimbrel((NimbrelEnv *)p); }, nullptr},
@@ -147,6 +148,7 @@ const Builder builders[] = {
     {"_newGrad4Arr", [] { return (void *)_newGrad4Arr(2048); }, free, nullptr},
     {"_newShortArr", [] { return (void *)_newShortArr(2048); }, free, nullptr},
 };
+// clang-format on
 
 void fail_with(int line, const char *fmt, ...) {
     char what[200];

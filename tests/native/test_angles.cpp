@@ -42,7 +42,8 @@ double spread(sample::Random &r) {
 
 TEST(angles_within_their_bounds_of_the_reference) {
     bool compare = wide_long_double();
-    if (!compare) std::printf("  long double is no wider than double here: angles run, not compared\n");
+    if (!compare)
+        std::printf("  long double is no wider than double here: angles run, not compared\n");
     sample::Random r{20261217};
     double worst_atan = 0.0, worst_atan2 = 0.0;
     int n = sample::points_per_function() / 2;
@@ -53,7 +54,8 @@ TEST(angles_within_their_bounds_of_the_reference) {
         double y = r.next() & 1 ? -spread(r) : spread(r), x = r.next() & 1 ? -spread(r) : spread(r);
         double w = nimbrel_atan2(y, x);
         if (compare) {
-            worst_atan2 = std::fmax(worst_atan2, ulps(w, std::atan2((long double)y, (long double)x)));
+            worst_atan2 =
+                std::fmax(worst_atan2, ulps(w, std::atan2((long double)y, (long double)x)));
         }
     }
     if (compare) {

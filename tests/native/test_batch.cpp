@@ -31,13 +31,13 @@ using sample::edge_points;
 using sample::edge_values;
 using sample::Points;
 using sample::points_per_function;
-using sample::random_points;
 using sample::Random;
+using sample::random_points;
 
 // Compares the batch function with the per-point one on the given points
 // (coordinate d of point i at coords[d][i]); reports the first mismatch.
-void compare(const Function &f, check::Space &sp, const Points &coords,
-             const Kernel &kernel, const char *what) {
+void compare(const Function &f, check::Space &sp, const Points &coords, const Kernel &kernel,
+             const char *what) {
     size_t n = coords[0].size();
     std::vector<double> out(n);
     const double *c[4] = {};

@@ -27,12 +27,14 @@ struct Node {
 void chain_of(int octant, Node node[14]) {
     int x0 = octant & 1, y0 = (octant >> 1) & 1, z0 = (octant >> 2) & 1;
     int x1 = 1 - x0, y1 = 1 - y0, z1 = 1 - z0;
+    // clang-format off
     const Node nodes[14] = {
         {x0, y0, z0, 0}, {1, 1, 1, 1},          {x1, y0, z0, 0},      {x0, y1, z1, 0},
         {2 * x0, 1, 1, 1}, {1, 2 * y0, 2 * z0, 1}, {x0, y1, z0, 0},    {x1, y0, z1, 0},
         {1, 2 * y0, 1, 1}, {2 * x0, 1, 2 * z0, 1}, {x0, y0, z1, 0},    {x1, y1, z0, 0},
         {1, 1, 2 * z0, 1}, {2 * x0, 2 * y0, 1, 1},
     };
+    // clang-format on
     for (int n = 0; n < 14; n++) node[n] = nodes[n];
 }
 
@@ -41,8 +43,8 @@ void chain_of(int octant, Node node[14]) {
 const int kOwnSuccess[14] = {2, 3, 6, 5, 7, 7, 10, 9, 11, 11, 14, 13, 0, 0};
 
 struct Walks3 {
-    double every;      // the sum over every candidate within reach
-    bool own_misses;   // the own walk passes over a candidate within reach
+    double every;     // the sum over every candidate within reach
+    bool own_misses;  // the own walk passes over a candidate within reach
 };
 
 // The terms of every candidate whose kernel value is 0 or more, in chain
@@ -153,7 +155,8 @@ Walks4 walks4(check::Space &sp, const double *s) {
         rel[a] = s[a] - base[a];
         region |= ((int)std::floor(s[a] * 4.0) & 3) << (2 * a);
     }
-    const uint8_t *codes = nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[region];
+    const uint8_t *codes =
+        nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[region];
     int n = nimbrel_smooth4_continuous_start[region + 1] - nimbrel_smooth4_continuous_start[region];
     const uint8_t *own = nimbrel_smooth4_region_codes + nimbrel_smooth4_region_start[region];
     int own_n = nimbrel_smooth4_region_start[region + 1] - nimbrel_smooth4_region_start[region];
@@ -170,8 +173,9 @@ Walks4 walks4(check::Space &sp, const double *s) {
         if (0.8 - (squares - sum * sum / 5.0) <= 1e-12) continue;
         bool in_continuous = false, in_own = false;
         for (int k = 0; k < n; k++) {
-            in_continuous = in_continuous || (coord(codes[k], 0) == c[0] && coord(codes[k], 1) == c[1] &&
-                                          coord(codes[k], 2) == c[2] && coord(codes[k], 3) == c[3]);
+            in_continuous =
+                in_continuous || (coord(codes[k], 0) == c[0] && coord(codes[k], 1) == c[1] &&
+                                  coord(codes[k], 2) == c[2] && coord(codes[k], 3) == c[3]);
         }
         for (int k = 0; k < own_n; k++) {
             in_own = in_own || (coord(own[k], 0) == c[0] && coord(own[k], 1) == c[1] &&
@@ -239,15 +243,16 @@ TEST(complete_3d_sums_every_candidate_within_reach) {
         if (i > 20000 && (i - 20000) % 9 != 0) {
             const double *b = p[i - 1].data();
             double own_before = _noiseS3_BCC(sp.env, sp.g, b[0], b[1], b[2]);
-            double continuous_before = nimbrel_smooth3_continuous_bcc(sp.env, sp.g, b[0], b[1], b[2]);
+            double continuous_before =
+                nimbrel_smooth3_continuous_bcc(sp.env, sp.g, b[0], b[1], b[2]);
             jumps += std::fabs(own - own_before) > 1e-9;
             CHECK(std::fabs(continuous - continuous_before) < 1e-12);
         }
     }
     // The own walk passes over a candidate within reach in about 14% of
     // space, and jumps there.
-    std::printf("  own walk misses a candidate at %zu of 20000 random points; %zu jumps\n",
-                misses, jumps);
+    std::printf("  own walk misses a candidate at %zu of 20000 random points; %zu jumps\n", misses,
+                jumps);
     CHECK(misses > 2000 && misses < 4000);
     CHECK(jumps > 100);
 }
@@ -280,15 +285,17 @@ TEST(complete_4d_sums_every_vertex_within_reach) {
     Random r{4};
     std::vector<std::vector<double>> p;
     for (int i = 0; i < 20000; i++) {
-        p.push_back({r.unit() * 100 - 50, r.unit() * 100 - 50, r.unit() * 100 - 50,
-                     r.unit() * 100 - 50});
+        p.push_back(
+            {r.unit() * 100 - 50, r.unit() * 100 - 50, r.unit() * 100 - 50, r.unit() * 100 - 50});
     }
     // Where each vertex that a region's own list leaves out comes nearest
     // to the region, and a little further in: the only places its kernel
     // reaches there.
     for (int region = 0; region < 256; region++) {
-        const uint8_t *codes = nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[region];
-        int n = nimbrel_smooth4_continuous_start[region + 1] - nimbrel_smooth4_continuous_start[region];
+        const uint8_t *codes =
+            nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[region];
+        int n =
+            nimbrel_smooth4_continuous_start[region + 1] - nimbrel_smooth4_continuous_start[region];
         for (int k = 0; k < n; k++) {
             int v[4], lo[4];
             for (int a = 0; a < 4; a++) {
@@ -326,7 +333,8 @@ TEST(complete_4d_sums_every_vertex_within_reach) {
 TEST(complete_4d_orientations_and_edges) {
     check::Space sp(true, 0);
     const double inf = INFINITY, nan = std::nan("");
-    const double at[][4] = {{0.5, 0.25, 0.125, 0.0625}, {1.3, -2.7, 0.4, 2.2}, {10.1, 20.2, 30.3, 40.4}};
+    const double at[][4] = {
+        {0.5, 0.25, 0.125, 0.0625}, {1.3, -2.7, 0.4, 2.2}, {10.1, 20.2, 30.3, 40.4}};
     // Away from the vertices the own lists leave out, the own values.
     for (const auto &q : at) {
         CHECK_BITS(nimbrel_smooth4_continuous(sp.env, sp.g, q[0], q[1], q[2], q[3]),
@@ -338,7 +346,8 @@ TEST(complete_4d_orientations_and_edges) {
         CHECK_BITS(nimbrel_smooth4_continuous_xyz_before_w(sp.env, sp.g, q[0], q[1], q[2], q[3]),
                    noiseS4_XYZBeforeW(sp.env, sp.g, q[0], q[1], q[2], q[3]));
     }
-    CHECK_BITS(nimbrel_smooth4_continuous_base(sp.env, sp.g, 0.0, 0.0, 0.0, 0.0), -4.612208785142749e-57);
+    CHECK_BITS(nimbrel_smooth4_continuous_base(sp.env, sp.g, 0.0, 0.0, 0.0, 0.0),
+               -4.612208785142749e-57);
     CHECK_BITS(nimbrel_smooth4_continuous_base(sp.env, sp.g, nan, 0.0, 0.0, 0.0), 0.0);
     CHECK_BITS(nimbrel_smooth4_continuous(sp.env, sp.g, 0.0, -inf, 0.0, 0.0), 0.0);
     CHECK_BITS(nimbrel_smooth4_continuous_base(sp.env, sp.g, 0.0, 0.0, 6e8, 0.0), 0.0);

@@ -12,6 +12,7 @@ TEST(core_gradient_table_entries) {
         Grad2 e0;
         Grad3 e2047;
         Grad4 e2047_4;
+        // clang-format off
     } cases[] = {
         {false, {13.031324456287654, 98.98273633310245},
          {0.0, 38.448924468736266, 101.23575520696082},
@@ -20,6 +21,7 @@ TEST(core_gradient_table_entries) {
          {0.0, 4.213452452462707, 11.093991495146318},
          {6.057172720527959, 2.9115941025954895, 2.9115941025954895, -5.207581011232565}},
     };
+    // clang-format on
     for (const auto &c : cases) {
         Grad2 *g2 = c.smooth ? _newSGrad2ConstArray() : _newGrad2ConstArray();
         Grad3 *g3 = c.smooth ? _newSGrad3ConstArray() : _newGrad3ConstArray();
@@ -55,9 +57,12 @@ TEST(core_gradient_tables_repeat_their_base_sets) {
         Grad4 *g4 = smooth ? _newSGrad4ConstArray() : _newGrad4ConstArray();
         bool same = true;
         for (int i = 0; i < 2048; i++) {
-            same = same && check::bits(g2[i].x) == check::bits(g2[i % 24].x) && check::bits(g2[i].y) == check::bits(g2[i % 24].y);
-            same = same && check::bits(g3[i].z) == check::bits(g3[i % 48].z) && check::bits(g3[i].x) == check::bits(g3[i % 48].x);
-            same = same && check::bits(g4[i].w) == check::bits(g4[i % 160].w) && check::bits(g4[i].y) == check::bits(g4[i % 160].y);
+            same = same && check::bits(g2[i].x) == check::bits(g2[i % 24].x) &&
+                   check::bits(g2[i].y) == check::bits(g2[i % 24].y);
+            same = same && check::bits(g3[i].z) == check::bits(g3[i % 48].z) &&
+                   check::bits(g3[i].x) == check::bits(g3[i % 48].x);
+            same = same && check::bits(g4[i].w) == check::bits(g4[i % 160].w) &&
+                   check::bits(g4[i].y) == check::bits(g4[i % 160].y);
         }
         CHECK(same);
         CHECK_BITS(g2[2047].x, g2[7].x);
@@ -85,6 +90,7 @@ TEST(core_perm_of_listed_seeds) {
         int64_t seed;
         int idx;
         int value;
+        // clang-format off
     } cases[] = {
         {0, 2047, 366}, {0, 2046, 637}, {0, 2045, 1654}, {0, 1, 523}, {0, 0, 1952},
         {1, 2047, 155}, {1, 0, 548}, {123456789, 2047, 287}, {123456789, 0, 1184},
@@ -92,6 +98,7 @@ TEST(core_perm_of_listed_seeds) {
         {INT64_MIN, 2047, 366}, {INT64_MIN, 0, 1968},
         {INT64_MAX, 2047, 577}, {INT64_MAX, 0, 440},
     };
+    // clang-format on
     NimbrelEnv *env = initNimbrel();
     for (const auto &c : cases) {
         NimbrelGradients *g = newNimbrelGradients(env, c.seed);
@@ -117,7 +124,8 @@ TEST(core_seeding_is_a_permutation_with_copied_gradients) {
             int p = gf->perm[i];
             if (p >= 0 && p < 2048) seen[p]++;
             same_perm = same_perm && gf->perm[i] == gs->perm[i];
-            copies = copies && std::memcmp(&gf->permGrad2[i], &fast->grad2[p], sizeof(Grad2)) == 0 &&
+            copies = copies &&
+                     std::memcmp(&gf->permGrad2[i], &fast->grad2[p], sizeof(Grad2)) == 0 &&
                      std::memcmp(&gf->permGrad3[i], &fast->grad3[p], sizeof(Grad3)) == 0 &&
                      std::memcmp(&gf->permGrad4[i], &fast->grad4[p], sizeof(Grad4)) == 0 &&
                      std::memcmp(&gs->permGrad4[i], &smooth->grad4[p], sizeof(Grad4)) == 0;
@@ -146,9 +154,12 @@ TEST(core_seeding_for_one_dimension_count) {
                 CHECK((one->permGrad2 != nullptr) == (dims == 2));
                 CHECK((one->permGrad3 != nullptr) == (dims == 3));
                 CHECK((one->permGrad4 != nullptr) == (dims == 4));
-                if (dims == 2) CHECK(std::memcmp(one->permGrad2, all->permGrad2, 2048 * sizeof(Grad2)) == 0);
-                if (dims == 3) CHECK(std::memcmp(one->permGrad3, all->permGrad3, 2048 * sizeof(Grad3)) == 0);
-                if (dims == 4) CHECK(std::memcmp(one->permGrad4, all->permGrad4, 2048 * sizeof(Grad4)) == 0);
+                if (dims == 2)
+                    CHECK(std::memcmp(one->permGrad2, all->permGrad2, 2048 * sizeof(Grad2)) == 0);
+                if (dims == 3)
+                    CHECK(std::memcmp(one->permGrad3, all->permGrad3, 2048 * sizeof(Grad3)) == 0);
+                if (dims == 4)
+                    CHECK(std::memcmp(one->permGrad4, all->permGrad4, 2048 * sizeof(Grad4)) == 0);
                 freeNimbrelGradients(one);
             }
             freeNimbrelGradients(all);
@@ -182,6 +193,7 @@ TEST(core_fast_floor) {
     struct {
         double x;
         int32_t floor;
+        // clang-format off
     } cases[] = {
         {2.5, 2}, {-2.5, -3}, {-3.0, -3}, {-0.0, 0}, {-0.5, -1}, {3.0, 3},
         {0.0, 0}, {4.9e-324, 0}, {-4.9e-324, -1}, {-1e-20, -1}, {0.9999999999999999, 0},
@@ -193,5 +205,6 @@ TEST(core_fast_floor) {
         {-2147483648.5, INT32_MIN}, {-1e300, INT32_MIN}, {-inf, INT32_MIN}, {nan, INT32_MIN},
         {-std::numeric_limits<double>::max(), INT32_MIN},
     };
+    // clang-format on
     for (const auto &c : cases) CHECK_INT(_fastFloor(c.x), c.floor);
 }

@@ -178,8 +178,8 @@ bool jumps(const Function &f) {
 // of the terms on the side the point is on).  Where the value jumps on
 // both sides, as it can where several lattice points' reaches meet, no
 // difference tells.
-Verdict judge(const Function &f, check::Space &sp, const double *p, int d, double exact,
-              double h, double tol) {
+Verdict judge(const Function &f, check::Space &sp, const double *p, int d, double exact, double h,
+              double tol) {
     double q[4] = {p[0], p[1], p[2], p[3]}, v[5];
     for (int k = -2; k <= 2; k++) {
         q[d] = p[d] + k * h;
@@ -245,8 +245,8 @@ TEST(grad_matches_differences_of_the_value) {
                 untold += v == JUMPS;
                 if (v != DIFFERS) continue;
                 char msg[256];
-                std::snprintf(msg, sizeof msg, "%s: derivative %d at (%a, %a, %a, %a)", f.name,
-                              d, q[0], q[1], q[2], q[3]);
+                std::snprintf(msg, sizeof msg, "%s: derivative %d at (%a, %a, %a, %a)", f.name, d,
+                              q[0], q[1], q[2], q[3]);
                 check::fail(__FILE__, __LINE__, msg);
                 break;
             }
@@ -339,5 +339,6 @@ TEST(grad_named_functions_are_the_table_entries) {
         }
     }
     // Nothing to do: no array is touched.
-    nimbrel_fast2_derivatives_batch(fast.env, fast.g, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    nimbrel_fast2_derivatives_batch(fast.env, fast.g, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    0);
 }

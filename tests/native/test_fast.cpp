@@ -16,9 +16,18 @@ typedef double (*Fn2)(NimbrelEnv *, NimbrelGradients *, double, double);
 typedef double (*Fn3)(NimbrelEnv *, NimbrelGradients *, double, double, double);
 typedef double (*Fn4)(NimbrelEnv *, NimbrelGradients *, double, double, double, double);
 
-struct Fn2Case { Fn2 fn; double x, y, expected; };
-struct Fn3Case { Fn3 fn; double x, y, z, expected; };
-struct Fn4Case { Fn4 fn; double x, y, z, w, expected; };
+struct Fn2Case {
+    Fn2 fn;
+    double x, y, expected;
+};
+struct Fn3Case {
+    Fn3 fn;
+    double x, y, z, expected;
+};
+struct Fn4Case {
+    Fn4 fn;
+    double x, y, z, w, expected;
+};
 
 const Fn2Case seed0_2d[] = {
     {noise2, 0.5, 0.25, -0.4323236796458416},
@@ -91,7 +100,10 @@ TEST(fast_integer_points_are_zero) {
 TEST(fast_lookup2D_table) {
     check::Space sp(false, 0);
     LatticePoint2D **t = (LatticePoint2D **)sp.env->lookup2D;
-    const struct { int cx, cy; double dx, dy; } want[4] = {
+    const struct {
+        int cx, cy;
+        double dx, dy;
+    } want[4] = {
         {1, 0, -0.788675134594813, 0.211324865405187},
         {0, 0, 0.0, 0.0},
         {1, 1, -0.577350269189626, -0.577350269189626},
@@ -107,8 +119,11 @@ TEST(fast_lookup2D_table) {
 
 // The nodes of the eight chains, in order c0..c7: P for the integer
 // lattice, Q for the cell-centre lattice, at (x, y, z) - h with h = 0 or 0.5.
-#define P(x, y, z) {x, y, z, 0}
-#define Q(x, y, z) {x, y, z, 1}
+#define P(x, y, z) \
+    { x, y, z, 0 }
+#define Q(x, y, z) \
+    { x, y, z, 1 }
+// clang-format off
 const int chains3D[8][8][4] = {
     {P(0, 0, 0), Q(1, 1, 1), P(1, 0, 0), P(0, 1, 0), P(0, 0, 1), Q(0, 1, 1), Q(1, 0, 1), Q(1, 1, 0)},
     {P(1, 0, 0), Q(1, 1, 1), P(0, 0, 0), P(1, 1, 0), P(1, 0, 1), Q(2, 1, 1), Q(1, 0, 1), Q(1, 1, 0)},
@@ -119,6 +134,7 @@ const int chains3D[8][8][4] = {
     {P(0, 1, 1), Q(1, 1, 1), P(1, 1, 1), P(0, 0, 1), P(0, 1, 0), Q(0, 1, 1), Q(1, 2, 1), Q(1, 1, 2)},
     {P(1, 1, 1), Q(1, 1, 1), P(0, 1, 1), P(1, 0, 1), P(1, 1, 0), Q(2, 1, 1), Q(1, 2, 1), Q(1, 1, 2)},
 };
+// clang-format on
 #undef P
 #undef Q
 
@@ -207,7 +223,10 @@ TEST(fast_vertices4D_table) {
 
 TEST(fast_noise4_walk) {
     check::Space sp(false, 0);
-    const struct { double p[4]; int codes[5]; } cases[] = {
+    const struct {
+        double p[4];
+        int codes[5];
+    } cases[] = {
         {{0.0, 0.0, 0.0, 0.0}, {0, 1, 2, 4, 8}},
         {{0.5, 0.5, 0.5, 0.5}, {6, 1, 8, 0, 2}},
         {{0.5, 0.25, 0.125, 0.0625}, {1, 2, 4, 8, 0}},
@@ -225,6 +244,7 @@ TEST(fast_noise4_walk) {
     }
     // The starting corner for every row of pair scores, both orders of the
     // two remaining coordinates, and the ties at each comparison.
+    // clang-format off
     const struct { double p[4]; int code; } starts[] = {
         {{0.875, 0.875, 0.5, 0.75}, 11}, {{0.875, 0.875, 0.75, 0.5}, 7},    // x, y
         {{0.5, 0.75, 0.875, 0.875}, 14}, {{0.75, 0.5, 0.875, 0.875}, 13},   // z, w
@@ -237,6 +257,7 @@ TEST(fast_noise4_walk) {
         {{0.75, 0.75, 0.5, 0.5}, 3},         // big + t == 3 keeps the pair
         {{0.125, 0.125, 0.25, 0.5}, 8},      // lower half: 7 mirrored
     };
+    // clang-format on
     for (const auto &c : starts) {
         Noise4Walk walk;
         nimbrel_fast_noise4_walk(sp.env, sp.g, c.p[0], c.p[1], c.p[2], c.p[3], &walk);
@@ -324,8 +345,8 @@ TEST(fast_out_of_domain_is_zero) {
     const uint64_t nan_bits = 0x7ff80000deadbeefULL;
     std::memcpy(&payload_nan, &nan_bits, sizeof payload_nan);
     const double inf = std::numeric_limits<double>::infinity();
-    const double bad[] = {std::nan(""), -std::nan(""), payload_nan, inf, -inf, DBL_MAX, -DBL_MAX,
-                          1e300, -1e300, 1e12, -1e12};
+    const double bad[] = {std::nan(""), -std::nan(""), payload_nan, inf,  -inf, DBL_MAX,
+                          -DBL_MAX,     1e300,         -1e300,      1e12, -1e12};
     for (double b : bad) {
         for (int k = 0; k < 2; k++) {
             double a[2] = {0.3, 0.6};
@@ -354,7 +375,9 @@ TEST(fast_out_of_domain_is_zero) {
     }
     // Just inside, the value is that of the same relative position in a cell
     // congruent modulo 2048 near the origin.
-    const struct { double edge, near0; } inside[] = {
+    const struct {
+        double edge, near0;
+    } inside[] = {
         {lo, 0.0}, {lo + 0.25, 0.25}, {hi - 0.75, -0.75}, {std::nextafter(hi, 0.0), -0x1p-22}};
     for (const auto &c : inside) {
         CHECK_BITS(_noise2_Base(sp.env, sp.g, 0.3, c.edge),

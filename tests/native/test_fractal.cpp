@@ -26,11 +26,13 @@ using points::functions;
 using sample::Points;
 using sample::Random;
 
+// clang-format off
 const NimbrelOctaves octave_cases[] = {
     {0, 2.0, 0.5, NIMBREL_FBM},     {1, 2.0, 0.5, NIMBREL_RIDGED},
     {3, 2.0, 0.5, NIMBREL_FBM},     {4, 1.9, 0.6, NIMBREL_BILLOW},
     {3, 2.3, 0.45, NIMBREL_RIDGED},
 };
+// clang-format on
 const int octave_count = sizeof octave_cases / sizeof octave_cases[0];
 
 // A missing value that shows in the sums, and a reach that some finite

@@ -21,6 +21,7 @@ struct Fn {
     Eval f;
 };
 
+// clang-format off
 const Fn kFns[] = {
     {"_noiseS2_Base", 2, true,
      [](NimbrelEnv *e, NimbrelGradients *g, const double *c) { return _noiseS2_Base(e, g, c[0], c[1]); }},
@@ -47,6 +48,7 @@ const Fn kFns[] = {
     {"noiseS4_XYZBeforeW", 4, false,
      [](NimbrelEnv *e, NimbrelGradients *g, const double *c) { return noiseS4_XYZBeforeW(e, g, c[0], c[1], c[2], c[3]); }},
 };
+// clang-format on
 
 const Fn &fn(const char *name) {
     for (const Fn &f : kFns)
@@ -229,7 +231,8 @@ struct Probe4D {
     NimbrelEnv env;
     Vect table[256];
     Probe4D(const NimbrelEnv &real, int keep) : env(real) {
-        for (int r = 0; r < 256; r++) table[r] = r == keep ? real.lookup4D[r] : _newVect(0, nullptr);
+        for (int r = 0; r < 256; r++)
+            table[r] = r == keep ? real.lookup4D[r] : _newVect(0, nullptr);
         env.lookup4D = table;
     }
 };
@@ -283,14 +286,15 @@ const char *const kChains3D[8] = {
     "011 111 111 000 011 122 001 110 121 012 010 101 112 021",
     "111 111 011 100 211 122 101 010 121 212 110 001 112 221",
 };
-const bool kShifted3D[14] = {false, true, false, false, true, true, false,
-                             false, true, true, false, false, true, true};
+const bool kShifted3D[14] = {false, true, false, false, true,  true, false,
+                             false, true, true,  false, false, true, true};
 
 // The fourteen records of an octant's chain in node order (the failure
 // links pass through all of them).
 std::vector<const SLatticePoint3D *> chainNodes(const NimbrelEnv *env, int octant) {
     std::vector<const SLatticePoint3D *> nodes;
-    for (const SLatticePoint3D *c = ((SLatticePoint3D **)env->lookup3D)[octant]; c; c = c->nextOnFailure)
+    for (const SLatticePoint3D *c = ((SLatticePoint3D **)env->lookup3D)[octant]; c;
+         c = c->nextOnFailure)
         nodes.push_back(c);
     return nodes;
 }
@@ -364,7 +368,8 @@ TEST(smooth3_walks) {
         }
         std::string what = describe("walk", k.c, 3);
         if (visited != k.visited) check::fail(__FILE__, __LINE__, (what + " visits").c_str());
-        if (contributing != k.contributing) check::fail(__FILE__, __LINE__, (what + " contributors").c_str());
+        if (contributing != k.contributing)
+            check::fail(__FILE__, __LINE__, (what + " contributors").c_str());
     }
 }
 
@@ -422,7 +427,8 @@ TEST(smooth3_candidate_passed_over) {
     // What node 5 would add: large enough that the exact result below
     // cannot hide it.
     const int16_t *perm = sp.g->perm;
-    Grad3 g = sp.g->permGrad3[perm[perm[node5->cx & 2047] ^ (node5->cy & 2047)] ^ (node5->cz & 2047)];
+    Grad3 g =
+        sp.g->permGrad3[perm[perm[node5->cx & 2047] ^ (node5->cy & 2047)] ^ (node5->cz & 2047)];
     double dx = node5->dx + 0.3, dy = node5->dy + 0.35, dz = node5->dz + 0.35;
     double extra = ((dx * g.x + dy * g.y) + dz * g.z) * (a * a) * (a * a);
     CHECK(extra > 5.0e-5 && extra < 5.3e-5);
@@ -471,7 +477,12 @@ TEST(smooth_out_of_domain) {
         fromBits(0x7ff8000000000123ULL),  // quiet NaN with payload
         fromBits(0xfff8000000000000ULL),  // negative NaN
         fromBits(0x7ff0000000000001ULL),  // signalling NaN
-        INFINITY, -INFINITY, DBL_MAX, -DBL_MAX, 1e300, -1e300,
+        INFINITY,
+        -INFINITY,
+        DBL_MAX,
+        -DBL_MAX,
+        1e300,
+        -1e300,
     };
     check::Space sp(true, 0);
     for (const Fn &f : kFns)
@@ -489,12 +500,14 @@ TEST(smooth_out_of_domain) {
         double value;
         bool inside;
     };
+    // clang-format off
     static const Edge edges[] = {
         {2, 2147483647.9999998, true}, {2, 2147483648.0, false},
         {2, -2147483648.0, true},      {2, below2D, false},
         {4, 536870911.99999994, true}, {4, 536870912.0, false},
         {4, -536870912.0, true},       {4, below4D, false},
     };
+    // clang-format on
     for (const Fn &f : kFns) {
         if (!f.core) continue;
         for (const Edge &e : edges) {
@@ -506,8 +519,7 @@ TEST(smooth_out_of_domain) {
                 std::string what = describe(f.name, c, f.dims);
                 if (e.inside && !(std::isfinite(v) && v != 0.0))
                     check::fail(__FILE__, __LINE__, (what + " inside").c_str());
-                if (!e.inside)
-                    expectBits(what, v, 0.0);
+                if (!e.inside) expectBits(what, v, 0.0);
             }
         }
     }
@@ -523,7 +535,8 @@ TEST(smooth_out_of_domain) {
                 c[axis] = sign * inside;
                 double v = f.f(sp.env, sp.g, c);
                 if (!(std::isfinite(v) && v != 0.0))
-                    check::fail(__FILE__, __LINE__, (describe(f.name, c, f.dims) + " inside").c_str());
+                    check::fail(__FILE__, __LINE__,
+                                (describe(f.name, c, f.dims) + " inside").c_str());
                 c[axis] = sign * outside;
                 expectBits(describe(f.name, c, f.dims), f.f(sp.env, sp.g, c), 0.0);
             }
@@ -533,7 +546,8 @@ TEST(smooth_out_of_domain) {
 
 // -0.0 and subnormals are ordinary input: zeros land on the origin.
 TEST(smooth_signed_zero_and_subnormals) {
-    const double tiny[] = {-0.0, 4.9406564584124654e-324, -4.9406564584124654e-324, 2.2250738585072009e-308};
+    const double tiny[] = {-0.0, 4.9406564584124654e-324, -4.9406564584124654e-324,
+                           2.2250738585072009e-308};
     check::Space sp(true, 0);
     for (const Fn &f : kFns) {
         double zeros[4] = {-0.0, -0.0, -0.0, -0.0};

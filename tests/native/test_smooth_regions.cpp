@@ -16,8 +16,8 @@
 
 namespace {
 
-const long long kBelow = 765;  // 960 * 51/64
-const long long kRadius = 768; // 960 * 4/5
+const long long kBelow = 765;   // 960 * 51/64
+const long long kRadius = 768;  // 960 * 4/5
 
 // 960 * m for the box [lo_i, lo_i + 1] (coordinates in quarters, Q = 4 q),
 // with exact rationals t = p / k.
@@ -38,14 +38,17 @@ long long minScaledDistance(const long long lo[4]) {
     for (long long b : breaks) candidates.push_back(Candidate{b, 1});
     for (size_t j = 0; j <= breaks.size(); j++) {
         // A point strictly inside piece j, doubled to stay integral.
-        long long twice = j == 0 ? 2 * breaks[0] - 1
+        long long twice = j == 0               ? 2 * breaks[0] - 1
                           : j == breaks.size() ? 2 * breaks.back() + 1
                                                : breaks[j - 1] + breaks[j];
         long long bounded = 0, free = 0;
         for (int i = 0; i < 4; i++) {
-            if (twice <= 2 * lo[i]) bounded += lo[i];
-            else if (twice >= 2 * (lo[i] + 1)) bounded += lo[i] + 1;
-            else free++;
+            if (twice <= 2 * lo[i])
+                bounded += lo[i];
+            else if (twice >= 2 * (lo[i] + 1))
+                bounded += lo[i] + 1;
+            else
+                free++;
         }
         candidates.push_back(Candidate{bounded, 5 - free});
     }
@@ -109,8 +112,9 @@ std::vector<int> generatedList(int r) {
 }
 
 std::vector<int> completeList(int r) {
-    return std::vector<int>(nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[r],
-                            nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[r + 1]);
+    return std::vector<int>(
+        nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[r],
+        nimbrel_smooth4_continuous_codes + nimbrel_smooth4_continuous_start[r + 1]);
 }
 
 }  // namespace
@@ -125,6 +129,7 @@ TEST(smooth_regions_rule_facts) {
 }
 
 TEST(smooth_regions_generated_table) {
+    // clang-format off
     static const int lengths[256] = {
         20, 15, 16, 17, 15, 16, 12, 15, 16, 12, 10, 14, 17, 15, 14, 17, 15, 16, 12, 15, 16, 14, 14, 13, 12, 14, 11, 12, 15, 13, 12, 14,
         16, 12, 10, 14, 12, 14, 11, 12, 10, 11, 10, 13, 14, 12, 13, 15, 17, 15, 14, 17, 15, 13, 12, 14, 14, 12, 13, 15, 17, 14, 15, 17,
@@ -135,6 +140,7 @@ TEST(smooth_regions_generated_table) {
         17, 15, 14, 17, 15, 13, 12, 14, 14, 12, 13, 15, 17, 14, 15, 17, 15, 13, 12, 14, 13, 10, 11, 10, 12, 11, 14, 13, 14, 10, 13, 13,
         14, 12, 13, 15, 12, 11, 14, 13, 13, 14, 14, 16, 15, 13, 16, 15, 17, 14, 15, 17, 14, 10, 13, 13, 15, 13, 16, 15, 17, 13, 15, 20,
     };
+    // clang-format on
     CHECK_INT(nimbrel_smooth4_region_start[0], 0);
     CHECK_INT(nimbrel_smooth4_region_start[256], 3476);
     int total = 0;
@@ -155,6 +161,7 @@ TEST(smooth_regions_listed_in_full) {
         int region;
         std::vector<int> codes;
     };
+    // clang-format off
     const Listed listed[] = {
         {0, {0x15, 0x45, 0x51, 0x54, 0x55, 0x56, 0x59, 0x5A, 0x65, 0x66, 0x69, 0x6A, 0x95, 0x96, 0x99, 0x9A,
              0xA5, 0xA6, 0xA9, 0xAA}},
@@ -165,6 +172,7 @@ TEST(smooth_regions_listed_in_full) {
         // A6 and AB sit at 51/64 with positive sums: left out.
         {6, {0x05, 0x15, 0x45, 0x55, 0x56, 0x59, 0x5A, 0x66, 0x6A, 0x96, 0x9A, 0xAA}},
     };
+    // clang-format on
     for (const Listed &l : listed) {
         CHECK(generatedList(l.region) == l.codes);
         CHECK(rule().lists[l.region] == l.codes);
@@ -198,8 +206,10 @@ TEST(smooth_regions_environment) {
             const SLatticePoint4D &p = e.points[k], *v = vertices[expected[k]];
             CHECK(&p != v);
             CHECK(p.cx == v->cx && p.cy == v->cy && p.cz == v->cz && p.cw == v->cw);
-            CHECK(check::bits(p.dx) == check::bits(v->dx) && check::bits(p.dy) == check::bits(v->dy) &&
-                  check::bits(p.dz) == check::bits(v->dz) && check::bits(p.dw) == check::bits(v->dw));
+            CHECK(check::bits(p.dx) == check::bits(v->dx) &&
+                  check::bits(p.dy) == check::bits(v->dy) &&
+                  check::bits(p.dz) == check::bits(v->dz) &&
+                  check::bits(p.dw) == check::bits(v->dw));
         }
     }
 }

@@ -80,7 +80,8 @@ TEST(turns_faithful_against_extended_precision) {
     uint32_t n_max = (uint32_t)std::min(4096.0, std::sqrt(10.0 * points));
     int failures = 0;
     bool compare = wide_long_double();
-    if (!compare) std::printf("  long double is no wider than double here: turns run, not compared\n");
+    if (!compare)
+        std::printf("  long double is no wider than double here: turns run, not compared\n");
     for (uint32_t n = 1; n <= n_max; n++) {
         for (uint32_t k = 0; k < n; k++) check_turn(k, n, compare, failures);
     }

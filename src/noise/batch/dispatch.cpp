@@ -108,7 +108,8 @@ void nimbrel_batch(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
 }
 
 void nimbrel_batch_derivatives(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grads,
-                        const double *const *coords, double *out, double *const *deriv, size_t n) {
+                               const double *const *coords, double *out, double *const *deriv,
+                               size_t n) {
     if ((unsigned)fn >= NIMBREL_BATCH_COUNT || n == 0) return;
     const FlatTables *tables = nimbrel_flat();
     kernels(tables)->derivatives[fn](context(env, grads, tables), coords, out, deriv, n);
@@ -125,47 +126,46 @@ void nimbrel_batch_fractal(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients 
 }
 
 // The batch forms of each function of the list, through the dispatch.
-#define NIMBREL_BATCH_2(ID, name)                                                              \
-    void nimbrel_##name##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,     \
-                                const double *y, double *out, size_t n) {                      \
-        const double *coords[2] = {x, y};                                                      \
-        nimbrel_batch(ID, env, grads, coords, out, n);                                         \
-    }                                                                                          \
-    void nimbrel_##name##_derivatives_batch(NimbrelEnv *env, NimbrelGradients *grads,          \
-                                            const double *x, const double *y, double *out,     \
-                                            double *dx, double *dy, size_t n) {                \
-        const double *coords[2] = {x, y};                                                      \
-        double *deriv[2] = {dx, dy};                                                           \
-        nimbrel_batch_derivatives(ID, env, grads, coords, out, deriv, n);                      \
+#define NIMBREL_BATCH_2(ID, name)                                                          \
+    void nimbrel_##name##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x, \
+                                const double *y, double *out, size_t n) {                  \
+        const double *coords[2] = {x, y};                                                  \
+        nimbrel_batch(ID, env, grads, coords, out, n);                                     \
+    }                                                                                      \
+    void nimbrel_##name##_derivatives_batch(NimbrelEnv *env, NimbrelGradients *grads,      \
+                                            const double *x, const double *y, double *out, \
+                                            double *dx, double *dy, size_t n) {            \
+        const double *coords[2] = {x, y};                                                  \
+        double *deriv[2] = {dx, dy};                                                       \
+        nimbrel_batch_derivatives(ID, env, grads, coords, out, deriv, n);                  \
     }
-#define NIMBREL_BATCH_3(ID, name)                                                              \
-    void nimbrel_##name##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,     \
-                                const double *y, const double *z, double *out, size_t n) {     \
-        const double *coords[3] = {x, y, z};                                                   \
-        nimbrel_batch(ID, env, grads, coords, out, n);                                         \
-    }                                                                                          \
-    void nimbrel_##name##_derivatives_batch(NimbrelEnv *env, NimbrelGradients *grads,          \
-                                            const double *x, const double *y, const double *z, \
-                                            double *out, double *dx, double *dy, double *dz,   \
-                                            size_t n) {                                        \
-        const double *coords[3] = {x, y, z};                                                   \
-        double *deriv[3] = {dx, dy, dz};                                                       \
-        nimbrel_batch_derivatives(ID, env, grads, coords, out, deriv, n);                      \
+#define NIMBREL_BATCH_3(ID, name)                                                          \
+    void nimbrel_##name##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x, \
+                                const double *y, const double *z, double *out, size_t n) { \
+        const double *coords[3] = {x, y, z};                                               \
+        nimbrel_batch(ID, env, grads, coords, out, n);                                     \
+    }                                                                                      \
+    void nimbrel_##name##_derivatives_batch(                                               \
+        NimbrelEnv *env, NimbrelGradients *grads, const double *x, const double *y,        \
+        const double *z, double *out, double *dx, double *dy, double *dz, size_t n) {      \
+        const double *coords[3] = {x, y, z};                                               \
+        double *deriv[3] = {dx, dy, dz};                                                   \
+        nimbrel_batch_derivatives(ID, env, grads, coords, out, deriv, n);                  \
     }
-#define NIMBREL_BATCH_4(ID, name)                                                              \
-    void nimbrel_##name##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,     \
-                                const double *y, const double *z, const double *w,             \
-                                double *out, size_t n) {                                       \
-        const double *coords[4] = {x, y, z, w};                                                \
-        nimbrel_batch(ID, env, grads, coords, out, n);                                         \
-    }                                                                                          \
-    void nimbrel_##name##_derivatives_batch(NimbrelEnv *env, NimbrelGradients *grads,          \
-                                            const double *x, const double *y, const double *z, \
-                                            const double *w, double *out, double *dx,          \
-                                            double *dy, double *dz, double *dw, size_t n) {    \
-        const double *coords[4] = {x, y, z, w};                                                \
-        double *deriv[4] = {dx, dy, dz, dw};                                                   \
-        nimbrel_batch_derivatives(ID, env, grads, coords, out, deriv, n);                      \
+#define NIMBREL_BATCH_4(ID, name)                                                                 \
+    void nimbrel_##name##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x,        \
+                                const double *y, const double *z, const double *w, double *out,   \
+                                size_t n) {                                                       \
+        const double *coords[4] = {x, y, z, w};                                                   \
+        nimbrel_batch(ID, env, grads, coords, out, n);                                            \
+    }                                                                                             \
+    void nimbrel_##name##_derivatives_batch(NimbrelEnv *env, NimbrelGradients *grads,             \
+                                            const double *x, const double *y, const double *z,    \
+                                            const double *w, double *out, double *dx, double *dy, \
+                                            double *dz, double *dw, size_t n) {                   \
+        const double *coords[4] = {x, y, z, w};                                                   \
+        double *deriv[4] = {dx, dy, dz, dw};                                                      \
+        nimbrel_batch_derivatives(ID, env, grads, coords, out, deriv, n);                         \
     }
 #define NIMBREL_BATCH_DEFINE(ID, fn, name, dims) NIMBREL_BATCH_##dims(ID, name)
 NIMBREL_BATCH_LIST(NIMBREL_BATCH_DEFINE)

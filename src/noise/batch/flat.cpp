@@ -15,6 +15,7 @@ namespace {
 
 // The chains as the kernels of kernels-inl.h walk them: each node's place
 // along x, y and z, and the node a success leads to (n: the walk ends).
+// clang-format off
 const uint8_t fast_nodes[8][3] = {
     {OWN, OWN, OWN},       {CENTRE, CENTRE, CENTRE}, {OTHER, OWN, OWN},
     {OWN, OTHER, OWN},     {OWN, OWN, OTHER},        {BEYOND, CENTRE, CENTRE},
@@ -28,6 +29,7 @@ const uint8_t smooth_nodes[14][3] = {
     {BEYOND, CENTRE, BEYOND}, {OWN, OWN, OTHER},        {OTHER, OTHER, OWN},
     {CENTRE, CENTRE, BEYOND}, {BEYOND, BEYOND, CENTRE}};
 const uint8_t smooth_success[14] = {1, 2, 5, 4, 6, 6, 9, 8, 10, 10, 13, 12, 14, 14};
+// clang-format on
 const uint8_t continuous_success[14] = {1, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14};
 
 // The places, from the coordinate v and lattice h of each, as the chains'
@@ -95,7 +97,8 @@ bool copy_fast(const NimbrelEnv *env, FlatTables &t) {
 // Region r's list of n codes, padded.
 void set_list(FlatLists &lists, int r, const int32_t *codes, int n) {
     lists.count[r] = n;
-    for (int i = 0; i < FLAT_ROW; i++) lists.code[r][i] = (uint8_t)(i < n ? codes[i] : FLAT_FAR_CODE);
+    for (int i = 0; i < FLAT_ROW; i++)
+        lists.code[r][i] = (uint8_t)(i < n ? codes[i] : FLAT_FAR_CODE);
 }
 
 bool copy_smooth(const NimbrelEnv *env, FlatTables &t) {
@@ -122,7 +125,8 @@ bool copy_smooth(const NimbrelEnv *env, FlatTables &t) {
             codes[i] = (v.cx + 1) | (v.cy + 1) << 2 | (v.cz + 1) << 4 | (v.cw + 1) << 6;
         }
         set_list(t.s4, r, codes, (int)region.count);
-        int start = nimbrel_smooth4_continuous_start[r], n = nimbrel_smooth4_continuous_start[r + 1] - start;
+        int start = nimbrel_smooth4_continuous_start[r],
+            n = nimbrel_smooth4_continuous_start[r + 1] - start;
         if (n > FLAT_LIST) return false;
         for (int i = 0; i < n; i++) codes[i] = nimbrel_smooth4_continuous_codes[start + i];
         set_list(t.s4_continuous, r, codes, n);

@@ -276,9 +276,12 @@ struct Walk3 {
 };
 
 template <template <int, class> class S>
-static inline Walk3<S> walk3(const Ctx &c, const FlatPlaces &p, double r2, M in, D xr, D yr,
-                             D zr) {
-    return Walk3<S>{c, r2, axis3(p, keep(in, xr)), axis3(p, keep(in, yr)), axis3(p, keep(in, zr)),
+static inline Walk3<S> walk3(const Ctx &c, const FlatPlaces &p, double r2, M in, D xr, D yr, D zr) {
+    return Walk3<S>{c,
+                    r2,
+                    axis3(p, keep(in, xr)),
+                    axis3(p, keep(in, yr)),
+                    axis3(p, keep(in, zr)),
                     zero<S<3, D>>()};
 }
 
@@ -380,7 +383,7 @@ static inline S<3, D> smooth3_continuous(const Ctx &c, D xr, D yr, D zr) {
 // in the order of the points.
 template <template <int, class> class S, int n>
 NIMBREL_INLINE S<4, D> terms4(const Ctx &c, const Pairs<n> &pairs, const double (*o)[4][W],
-                             const double (*attn)[W], const int32_t (*h)[4][W]) {
+                              const double (*attn)[W], const int32_t (*h)[4][W]) {
     S<4, double> lane[W];
     for (int l = 0; l < W; l++) lane[l] = zero<S<4, double>>();
     for (int j = 0; j < pairs.count; j++) {
@@ -408,8 +411,8 @@ static inline D start_code(const FlatTables &f, const D r[4], D t) {
     M win0 = (a0 > a1) & (a0 > a2);
     M win1 = ~win0 & (a1 > a2);
     M win2 = ~(win0 | win1);
-    M row[6] = {win0 & (p0 > D(0.0)), win0 & ~(p0 > D(0.0)), win1 & (p1 > D(0.0)),
-                win1 & ~(p1 > D(0.0)), win2 & (p2 > D(0.0)), win2 & ~(p2 > D(0.0))};
+    M row[6] = {win0 & (p0 > D(0.0)),  win0 & ~(p0 > D(0.0)), win1 & (p1 > D(0.0)),
+                win1 & ~(p1 > D(0.0)), win2 & (p2 > D(0.0)),  win2 & ~(p2 > D(0.0))};
 
     D e = 0.0, g = 0.0, pair = 0.0, ext_e = 0.0, ext_g = 0.0;
     for (int k = 0; k < 6; k++) {
@@ -624,29 +627,29 @@ static inline Derivatives<dims, D> carried(Derivatives<dims, D> s) {
 // core alone, k_<stem>_base (k_<stem>_bcc in 3D).  A stem names a family
 // of functions of one dimension count (fast2, smooth3_continuous, ...); V
 // is the variant's letter (F or S), whose constants the 4D maps use.
-#define NIMBREL_KERNEL2(suffix, snake, O, V, stem, core2)                    \
-    static inline void back_##stem##snake(D *g) {                           \
-        NIMBREL_ORIENT2_##O##_BACK(D, V, g[0], g[1], g[0], g[1]);            \
-    }                                                                       \
-    template <template <int, class> class S>                                \
-    static inline S<2, D> k_##stem##snake(const Ctx &c, const D *p) {       \
-        D xs, ys;                                                           \
-        NIMBREL_ORIENT2_##O(D, V, p[0], p[1], xs, ys);                      \
-        return carried<back_##stem##snake>(core2<S>(c, xs, ys));            \
+#define NIMBREL_KERNEL2(suffix, snake, O, V, stem, core2)             \
+    static inline void back_##stem##snake(D *g) {                     \
+        NIMBREL_ORIENT2_##O##_BACK(D, V, g[0], g[1], g[0], g[1]);     \
+    }                                                                 \
+    template <template <int, class> class S>                          \
+    static inline S<2, D> k_##stem##snake(const Ctx &c, const D *p) { \
+        D xs, ys;                                                     \
+        NIMBREL_ORIENT2_##O(D, V, p[0], p[1], xs, ys);                \
+        return carried<back_##stem##snake>(core2<S>(c, xs, ys));      \
     }
-#define NIMBREL_KERNEL3(suffix, snake, O, V, stem, core3)                        \
-    static inline void back_##stem##snake(D *g) {                               \
-        NIMBREL_ORIENT3_##O##_BACK(D, V, g[0], g[1], g[2], g[0], g[1], g[2]);    \
-    }                                                                           \
-    template <template <int, class> class S>                                    \
-    static inline S<3, D> k_##stem##snake(const Ctx &c, const D *p) {           \
-        D xr, yr, zr;                                                           \
-        NIMBREL_ORIENT3_##O(D, V, p[0], p[1], p[2], xr, yr, zr);                \
-        return carried<back_##stem##snake>(core3<S>(c, xr, yr, zr));            \
+#define NIMBREL_KERNEL3(suffix, snake, O, V, stem, core3)                     \
+    static inline void back_##stem##snake(D *g) {                             \
+        NIMBREL_ORIENT3_##O##_BACK(D, V, g[0], g[1], g[2], g[0], g[1], g[2]); \
+    }                                                                         \
+    template <template <int, class> class S>                                  \
+    static inline S<3, D> k_##stem##snake(const Ctx &c, const D *p) {         \
+        D xr, yr, zr;                                                         \
+        NIMBREL_ORIENT3_##O(D, V, p[0], p[1], p[2], xr, yr, zr);              \
+        return carried<back_##stem##snake>(core3<S>(c, xr, yr, zr));          \
     }
-#define NIMBREL_KERNEL4(suffix, snake, O, V, stem, core4)                                  \
+#define NIMBREL_KERNEL4(suffix, snake, O, V, stem, core4)                                 \
     static inline void back_##stem##snake(D *g) {                                         \
-        NIMBREL_ORIENT4_##O##_BACK(D, V, g[0], g[1], g[2], g[3], g[0], g[1], g[2], g[3]);  \
+        NIMBREL_ORIENT4_##O##_BACK(D, V, g[0], g[1], g[2], g[3], g[0], g[1], g[2], g[3]); \
     }                                                                                     \
     template <template <int, class> class S>                                              \
     static inline S<4, D> k_##stem##snake(const Ctx &c, const D *p) {                     \
@@ -668,10 +671,10 @@ NIMBREL_ORIENTATIONS4(NIMBREL_KERNEL4, S, smooth4_continuous, smooth4_continuous
 #undef NIMBREL_KERNEL4
 
 // The cores alone, on lattice coordinates.
-#define NIMBREL_CORE_KERNEL(name, core, dims)                          \
-    template <template <int, class> class S>                           \
-    static inline S<dims, D> k_##name(const Ctx &c, const D *p) {      \
-        return NIMBREL_CORE_CALL_##dims(core);                         \
+#define NIMBREL_CORE_KERNEL(name, core, dims)                     \
+    template <template <int, class> class S>                      \
+    static inline S<dims, D> k_##name(const Ctx &c, const D *p) { \
+        return NIMBREL_CORE_CALL_##dims(core);                    \
     }
 #define NIMBREL_CORE_CALL_2(core) core<S>(c, p[0], p[1])
 #define NIMBREL_CORE_CALL_3(core) core<S>(c, p[0], p[1], p[2])
@@ -728,7 +731,7 @@ static void run(const Ctx &c, const double *const *coords, double *out, size_t n
 // The value into out and its derivative by coordinate d into deriv[d].
 template <int dims, Derivatives<dims, D> (*F)(const Ctx &, const D *)>
 static void run_derivatives(const Ctx &c, const double *const *coords, double *out,
-                      double *const *deriv, size_t n) {
+                            double *const *deriv, size_t n) {
     double *to[dims + 1] = {out};
     for (int d = 0; d < dims; d++) to[1 + d] = deriv[d];
     run_parts<dims, Derivatives<dims, D>>(coords, to, n, [&](const D *p, int) { return F(c, p); });
@@ -833,8 +836,7 @@ static inline S octave_sum(const Ctx &c, const NimbrelOctaves &o, const NimbrelZ
 template <int dims, Value<dims, D> (*V)(const Ctx &, const D *),
           Derivatives<dims, D> (*G)(const Ctx &, const D *)>
 static void run_fractal(const Ctx &c, const NimbrelOctaves &o, const NimbrelZeros &z,
-                        const double *const *coords, double *out, double *const *deriv,
-                        size_t n) {
+                        const double *const *coords, double *out, double *const *deriv, size_t n) {
     if (!deriv) {
         double *const to[1] = {out};
         run_parts<dims, Value<dims, D>>(coords, to, n, [&](const D *p, int valid) {

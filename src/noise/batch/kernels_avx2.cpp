@@ -35,7 +35,8 @@ namespace {
 #include "kernels-inl.h"
 }  // namespace
 
-extern const BatchTarget target = {"avx2", {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)},
+extern const BatchTarget target = {"avx2",
+                                   {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)},
                                    {NIMBREL_BATCH_LIST(NIMBREL_DERIVATIVES_ENTRY)},
                                    {NIMBREL_BATCH_LIST(NIMBREL_FRACTAL_ENTRY)}};
 

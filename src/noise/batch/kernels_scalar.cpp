@@ -63,7 +63,8 @@ Derivatives<dims, D> unknown_derivatives(const Ctx &c, const D *p) {
 #define NIMBREL_SCALAR_ENTRY(ID, fn, name, dims) &run<dims, NIMBREL_SCALAR_VALUE_##dims(fn, name)>,
 #define NIMBREL_SCALAR_FRACTAL(ID, fn, name, dims) \
     &run_fractal<dims, NIMBREL_SCALAR_VALUE_##dims(fn, name), k_##name<Derivatives>>,
-extern const BatchTarget target = {"scalar", {NIMBREL_BATCH_LIST(NIMBREL_SCALAR_ENTRY)},
+extern const BatchTarget target = {"scalar",
+                                   {NIMBREL_BATCH_LIST(NIMBREL_SCALAR_ENTRY)},
                                    {NIMBREL_BATCH_LIST(NIMBREL_DERIVATIVES_ENTRY)},
                                    {NIMBREL_BATCH_LIST(NIMBREL_SCALAR_FRACTAL)}};
 
@@ -72,7 +73,8 @@ extern const BatchTarget target = {"scalar", {NIMBREL_BATCH_LIST(NIMBREL_SCALAR_
     &run_derivatives<dims, unknown_derivatives<dims, point##dims<fn>>>,
 #define NIMBREL_POINT_FRACTAL(ID, fn, name, dims) \
     &run_fractal<dims, point##dims<fn>, unknown_derivatives<dims, point##dims<fn>>>,
-extern const BatchTarget per_point = {"per point", {NIMBREL_BATCH_LIST(NIMBREL_POINT)},
+extern const BatchTarget per_point = {"per point",
+                                      {NIMBREL_BATCH_LIST(NIMBREL_POINT)},
                                       {NIMBREL_BATCH_LIST(NIMBREL_POINT_DERIVATIVES)},
                                       {NIMBREL_BATCH_LIST(NIMBREL_POINT_FRACTAL)}};
 

@@ -59,8 +59,7 @@ static inline D to_d(I v) { return _mm256_cvtepi32_pd(v.v); }
 // Adding +0.0 turns the floor -0.0 of -0.0 into +0.0, the double of the
 // integer floor.
 static inline D dfloor(D v) {
-    return _mm256_add_pd(_mm256_round_pd(v.v, _MM_FROUND_TO_NEG_INF),
-                         _mm256_setzero_pd());
+    return _mm256_add_pd(_mm256_round_pd(v.v, _MM_FROUND_TO_NEG_INF), _mm256_setzero_pd());
 }
 
 static inline D select(M m, D a, D b) { return _mm256_blendv_pd(b.v, a.v, m.v); }
@@ -128,6 +127,7 @@ static inline I table_i(const int32_t *t, I i) {
 }
 static inline unsigned lanes(M m) { return (unsigned)_mm256_movemask_pd(m.v); }
 // The lanes of each 4-bit mask, packed into bytes from the lowest.
+// clang-format off
 static const uint32_t packed_lanes[16] = {
     0x00000000, 0x00000000, 0x00000001, 0x00000100, 0x00000002, 0x00000200, 0x00000201,
     0x00020100, 0x00000003, 0x00000300, 0x00000301, 0x00030100, 0x00000302, 0x00030200,
@@ -156,3 +156,4 @@ struct Codes {
     }
     I operator[](int k) const { return _mm_setr_epi32(row[0][k], row[1][k], row[2][k], row[3][k]); }
 };
+// clang-format on

@@ -134,7 +134,8 @@ static inline I table_i(const int32_t *t, I i) {
 static inline unsigned lanes(M m) { return m.v; }
 static inline int append_lanes(unsigned char *at, int base, M m) {
     __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i packed = _mm256_maskz_compress_epi32(m.v, _mm256_add_epi32(lane, _mm256_set1_epi32(base)));
+    __m256i packed =
+        _mm256_maskz_compress_epi32(m.v, _mm256_add_epi32(lane, _mm256_set1_epi32(base)));
     _mm_storel_epi64((__m128i *)at, _mm256_maskz_cvtepi32_epi8(0xff, packed));
     return __builtin_popcount(m.v);
 }
@@ -154,7 +155,9 @@ struct Codes {
         Lanes k(i);
         // Bytes from `at` of the rows of lanes first to first + 3.
         auto quarters = [&](int first, int at) {
-            auto row = [&](int l) { return _mm_loadu_si128((const __m128i *)(rows[k.at[l]] + at)); };
+            auto row = [&](int l) {
+                return _mm_loadu_si128((const __m128i *)(rows[k.at[l]] + at));
+            };
             __m512i v = _mm512_castsi128_si512(row(first));
             v = _mm512_maskz_inserti32x4(0xffff, v, row(first + 1), 1);
             v = _mm512_maskz_inserti32x4(0xffff, v, row(first + 2), 2);

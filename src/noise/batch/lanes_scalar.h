@@ -100,7 +100,9 @@ static inline D dfloor(D v) {
 
 static inline D dabs(D v) { return from_bits(bits(v.v) & ~((uint64_t)1 << 63)); }
 static inline D select(M m, D a, D b) { return from_bits((bits(a.v) & m.v) | (bits(b.v) & ~m.v)); }
-static inline I select(MI m, I a, I b) { return (int32_t)(((uint32_t)a.v & m.v) | ((uint32_t)b.v & ~m.v)); }
+static inline I select(MI m, I a, I b) {
+    return (int32_t)(((uint32_t)a.v & m.v) | ((uint32_t)b.v & ~m.v));
+}
 static inline D keep(M m, D v) { return from_bits(bits(v.v) & m.v); }
 static inline MI imask(M m) { return MI{(uint32_t)m.v}; }
 

@@ -23,7 +23,7 @@ struct Ctx {
 
 using BatchKernel = void (*)(const Ctx &c, const double *const *coords, double *out, size_t n);
 using DerivativesKernel = void (*)(const Ctx &c, const double *const *coords, double *out,
-                             double *const *deriv, size_t n);
+                                   double *const *deriv, size_t n);
 
 // Fractal sums, of the value alone when deriv is NULL.
 using FractalKernel = void (*)(const Ctx &c, const NimbrelOctaves &o, const NimbrelZeros &z,
@@ -47,7 +47,7 @@ extern const BatchTarget target;
 // The per-point functions alone, with NaN for every derivative: what is
 // left in a process that cannot build the flat tables (Ctx::t NULL).
 extern const BatchTarget per_point;
-}
+}  // namespace scalar_kernels
 #if defined(__x86_64__) && !defined(_WIN32)
 #define NIMBREL_X86_KERNELS 1
 namespace avx2_kernels {
