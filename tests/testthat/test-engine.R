@@ -12,7 +12,8 @@ test_that("every kernel gives the evaluators' values of the fixture", {
         continuous = group$continuous == 1)
       h <- call_routine("space_open", record)
       rows <- merge(fixture, group)
-      coords <- lapply(c("x", "y", "z", "w")[seq_len(group$dims)], function(a) as.numeric(rows[[a]]))
+      axes <- c("x", "y", "z", "w")[seq_len(group$dims)]
+      coords <- lapply(axes, function(a) as.numeric(rows[[a]]))
       expect_identical(call_routine("sample_points", h, record, coords, "value", NULL, NULL),
         as.numeric(rows$value), info = paste(kernel, deparse(record)))
       # The noise-space routines sample a space's own walk through the same engine.
@@ -38,24 +39,28 @@ test_that("noise_sample() gives the routines' bits with every kernel and thread 
       for (k in seq_len(nrow(engines))) {
         got <- with_engine(engines$kernel[k], engines$threads[k],
           suppressWarnings(do.call(noise_sample, c(list(space), pts))))
-        expect_identical(got, expected, info = paste(type, dims, engines$kernel[k], engines$threads[k]))
+        expect_identical(got, expected,
+          info = paste(type, dims, engines$kernel[k], engines$threads[k]))
       }
       close(space)
     }
   }
 })
 
-test_that("grids, fractals, derived fields and seamless noise do not depend on kernel or thread count", {
+test_that("grids, fractals, derived and seamless fields do not depend on kernel or thread count", {
   calls <- list(
     function() noise_grid(c(300, 200), seed = 2),
     function() noise_grid(c(40, 30, 20), type = "smooth", seed = 2),
     function() fractal_grid(c(150, 120), octaves = 5, fractal = "ridged", seed = 2),
     function() fractal_grid(c(12, 10, 9, 8), type = "smooth", octaves = 3, seed = 2),
-    function() noise_tileable(c(90, 70), type = "smooth", octaves = 3, fractal = "billow", seed = 2),
+    function() {
+      noise_tileable(c(90, 70), type = "smooth", octaves = 3, fractal = "billow", seed = 2)
+    },
     function() noise_loop(c(40, 30), frames = 12, seed = 2),
     function() noise_grid(c(30, 20, 20), type = "smooth", seed = 2, continuous = TRUE),
-    function() gradient_grid(c(120, 100), type = "smooth", octaves = 3, fractal = "ridged",
-      seed = 2),
+    function() {
+      gradient_grid(c(120, 100), type = "smooth", octaves = 3, fractal = "ridged", seed = 2)
+    },
     function() curl_grid(c(20, 20, 15), octaves = 2, seed = 2),
     function() warp_grid(c(150, 120), type = "smooth", octaves = 2, seed = 2),
     function() surface_normals(c(150, 120), octaves = 3, seed = 2),
@@ -131,8 +136,9 @@ test_that("the thread count follows the environment and its limits", {
       library(nimbrel2)
       "no warning"
     }, warning = conditionMessage), c(NIMBREL2_THREADS = bad))
-    expect_match(loaded, sprintf("NIMBREL2_THREADS is \"%s\", not a whole number, 0 or more: using %d threads",
-      bad, default), fixed = TRUE)
+    expect_match(loaded, sprintf(
+      "NIMBREL2_THREADS is \"%s\", not a whole number, 0 or more: using %d threads", bad,
+      default), fixed = TRUE)
   }
   expect_lte(in_process({
     nimbrel2::noise_threads(0)

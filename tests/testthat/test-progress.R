@@ -30,5 +30,6 @@ test_that("a long call shows a bar only when wanted, and the bar changes no valu
   expect_identical(runs$off$text, "")
   expect_identical(runs$small, "")
   for (run in runs[c("forced", "off")]) expect_identical(run$values, runs$plain$values)
-  expect_identical(runs$plain$values, fractal_grid(c(1024, 1024), octaves = 8, type = "smooth", seed = 1))
+  expect_identical(runs$plain$values,
+    fractal_grid(c(1024, 1024), octaves = 8, type = "smooth", seed = 1))
 })

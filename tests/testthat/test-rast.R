@@ -160,7 +160,7 @@ test_that("tiles written by mirai daemons join through a VRT into one process's 
   })
 })
 
-test_that("tiles written by future's multisession workers join through a VRT into one process's raster", {
+test_that("tiles written by future's multisession workers join through a VRT into one raster", {
   skip_on_cran()
   skip_if_not_installed("terra")
   skip_if_not_installed("future.apply")
