@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test suite and ends with "N passed, M failed", summing them:
-# testthat, the seamless grids under a shifted C library sine and cosine
+# testthat, the sources' layout and lints, the seamless grids under a shifted C library sine and cosine
 # (tools/libm_shim.sh), the native tests, R CMD check --as-cran, the
 # sanitizer run, valgrind, a short fuzz run (tools/fuzz.sh documents the
 # longer one) and the native tests under QEMU as other processors.
@@ -41,6 +41,8 @@ run_suite() {
 }
 
 run_suite testthat Rscript tools/testthat.R
+# The sources' layout and lints (.clang-format, .lintr).
+run_suite style bash tools/style.sh
 run_suite "libm shim" bash tools/libm_shim.sh
 run_suite native bash tools/native.sh "$LIB"
 run_suite "R CMD check" bash -c 'bash tools/check.sh && echo "R CMD check: 1 passed, 0 failed"'
