@@ -5,12 +5,13 @@
 # reference page. The pages are served over HTTP on the loopback, as a
 # browser would see them once published:
 #
-#   Rscript tools/site-check.R docs SCREENSHOT_DIR
+#   Rscript tools/site-check.R docs [SCREENSHOT_DIR]
 #
+# (screenshots/ by default).
 # Prints "site check: N passed, M failed", counting pages.
 args <- commandArgs(trailingOnly = TRUE)
 site <- normalizePath(args[1])
-shots <- if (length(args) > 1) args[2] else file.path(site, "..", "site-screenshots")
+shots <- if (length(args) > 1) args[2] else "screenshots"
 dir.create(shots, showWarnings = FALSE, recursive = TRUE)
 
 chrome_args <- c(chromote::default_chrome_args(), "--disable-gpu", "--disable-quic",

@@ -1,17 +1,32 @@
 # Headless Chromium for shinytest2. As root in a container without a
 # sandbox, Chromium needs --no-sandbox (in chromote's defaults); with a
 # fresh profile and none of its background connections it starts on a
-# machine whose only network is the loopback.
+# machine whose only network is the loopback. On CI a missing browser or
+# driver fails the test rather than skipping it.
 use_headless_chromium <- function() {
   skip_on_cran()
-  skip_if_not_installed("shinytest2")
-  skip_if_not_installed("chromote")
-  if (!nzchar(Sys.getenv("CHROMOTE_CHROME"))) {
-    chrome <- Sys.which(c("chromium", "chromium-browser", "google-chrome"))
-    chrome <- chrome[nzchar(chrome)]
-    skip_if(length(chrome) == 0, "no Chromium or Chrome to drive")
-    Sys.setenv(CHROMOTE_CHROME = chrome[[1]])
+  on_ci <- isTRUE(as.logical(Sys.getenv("CI", "false")))
+  needs <- function(ok, what) {
+    if (ok) return(invisible())
+    if (on_ci) stop(what, " is missing: tools/test-deps.sh installs it") else skip(paste(what, "is missing"))
   }
+  needs(requireNamespace("shinytest2", quietly = TRUE) &&
+    requireNamespace("chromote", quietly = TRUE), "shinytest2 or chromote")
+  chrome <- Sys.getenv("CHROMOTE_CHROME")
+  if (!nzchar(chrome)) {
+    found <- Sys.which(c("chromium", "chromium-browser", "google-chrome"))
+    chrome <- found[nzchar(found)][1]
+    needs(!is.na(chrome), "Chromium")
+  }
+  # Under a preloaded sanitizer (tools/sanitize.sh) the app's R process
+  # keeps it, but Chromium is started without it
+  if (nzchar(Sys.getenv("LD_PRELOAD"))) {
+    wrapper <- tempfile("chromium-")
+    writeLines(c("#!/bin/sh", "unset LD_PRELOAD", sprintf('exec "%s" "$@"', chrome)), wrapper)
+    Sys.chmod(wrapper, "0755")
+    chrome <- wrapper
+  }
+  Sys.setenv(CHROMOTE_CHROME = chrome)
   chromote::set_chrome_args(c(chromote::default_chrome_args(), "--disable-gpu",
     "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync",
