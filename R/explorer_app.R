@@ -8,7 +8,7 @@ explorer_ui <- function() {
   d <- explorer_defaults
   shiny::fluidPage(
     title = "nimbrel2 explorer",
-    shiny::tags$head(shiny::tags$style(explorer_css)),
+    shiny::tags$head(shiny::tags$style(explorer_css())),
     shiny::div(class = "explorer-bar",
       shiny::h3("nimbrel2 explorer"),
       shiny::div(
@@ -32,17 +32,17 @@ explorer_ui <- function() {
         shiny::verbatimTextOutput("code"))))
 }
 
-explorer_css <- "
+explorer_css <- function() paste0("
 .explorer-bar { display: flex; justify-content: space-between; align-items: center; }
 .explorer-bar .btn { margin-left: 6px; }
 #code { display: inline-block; white-space: pre; margin-top: 0; }
 #picture { overflow: hidden; background: #eee; margin-bottom: 10px; }
 #picture img { image-rendering: pixelated; }
-#picture img.explorer-loop { animation: explorer-loop 2.4s steps(24) infinite; }
+#picture img.explorer-loop { animation: explorer-loop 2.4s steps(", explorer_frames, ") infinite; }
 @keyframes explorer-loop { from { transform: translateX(0); } to { transform: translateX(-100%); } }
 .explorer-message { color: #a30000; font-weight: bold; max-width: 512px; }
 #message { white-space: pre-wrap; }
-"
+")
 
 explorer_server <- function(input, output, session) {
   settings <- shiny::reactive(list(type = input$type, frequency = input$frequency,

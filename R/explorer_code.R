@@ -6,6 +6,9 @@
 explorer_defaults <- list(type = "fast", frequency = 0.01, octaves = 6, lacunarity = 2,
   gain = 0.5, fractal = "fbm", seed = 1, continuous = FALSE)
 
+# The frames of the loop, which the page's animation steps through.
+explorer_frames <- 24L
+
 explorer_views <- c("Grey" = "grey", "Hypsometric" = "hypsometric",
   "Hillshade" = "hillshade", "Tiled 3 x 3" = "tiled", "Loop" = "loop")
 
@@ -32,7 +35,7 @@ explorer_code <- function(view, settings) {
       "shade <- sin(pi / 4) * cos(terrain$slope) +\n",
       "  cos(pi / 4) * sin(terrain$slope) * cos(7 * pi / 4 - terrain$aspect)"),
     tiled = wrap_call("noise_tileable", c("c(512, 512)", args)),
-    loop = wrap_call("noise_loop", c("c(256, 256)", "frames = 24", args)))
+    loop = wrap_call("noise_loop", c("c(256, 256)", paste("frames =", explorer_frames), args)))
 }
 
 # The shortest decimal that reads back as the same double, so that the code

@@ -60,6 +60,9 @@ cp tools/site/bootstrap-toc.js "$CACHE/bootstrap-toc/1.0.1/bootstrap-toc.min.js"
 
 Rscript -e 'pkgdown::build_site(install = FALSE, new_process = FALSE, preview = FALSE,
   override = list(destination = commandArgs(TRUE)[1]))' "$DEST"
+# The vignette's GIF, which pkgdown has copied into the site, is written
+# beside the vignette as pkgdown renders it in place
+rm -f vignettes/loop.gif
 mkdir -p "$DEST/images" "$DEST/bench"
 cp images/*.png "$DEST/images/"
 css=$(cd "$DEST" && ls deps/bootstrap-*/bootstrap.min.css)

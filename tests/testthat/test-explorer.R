@@ -33,6 +33,23 @@ test_that("the code shown sets exactly the values of the controls", {
   })
 })
 
+test_that("Done returns the code shown, and Cancel NULL", {
+  skip_if_not_installed("shiny")
+  returned <- list()
+  local_mocked_bindings(stopApp = function(returnValue = invisible()) {
+    returned[[length(returned) + 1]] <<- returnValue
+  }, .package = "shiny")
+  shiny::testServer(noise_explorer_app(), {
+    session$setInputs(type = "smooth", frequency = 0.02, octaves = 3, lacunarity = 2,
+      gain = 0.5, fractal = "billow", seed = 5, continuous = FALSE, view = "tiled")
+    session$setInputs(done = 1)
+    expect_identical(returned, list(output$code))
+    expect_match(returned[[1]], "^noise_tileable\\(c\\(512, 512\\), frequency = 0.02, type = \"smooth\"")
+    session$setInputs(cancel = 1)
+    expect_identical(returned[2], list(NULL))
+  })
+})
+
 test_that("settings the package refuses show its own message, and no picture", {
   skip_if_not_installed("shiny")
   cases <- list(
