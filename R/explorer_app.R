@@ -26,8 +26,10 @@ explorer_ui <- function() {
         shiny::checkboxInput("continuous", "continuous", d$continuous)),
       shiny::mainPanel(width = 9,
         shiny::radioButtons("view", NULL, explorer_views, inline = TRUE),
-        shiny::imageOutput("picture", width = "512px", height = "512px"),
-        shiny::div(class = "explorer-message", shiny::textOutput("message")),
+        # A refused setting's message stands in the picture's place
+        shiny::div(class = "explorer-stage",
+          shiny::imageOutput("picture", width = "512px", height = "512px"),
+          shiny::textOutput("message")),
         shiny::p("The call that makes this grid:"),
         shiny::verbatimTextOutput("code"))))
 }
@@ -36,12 +38,15 @@ explorer_css <- function() paste0("
 .explorer-bar { display: flex; justify-content: space-between; align-items: center; }
 .explorer-bar .btn { margin-left: 6px; }
 #code { display: inline-block; white-space: pre; margin-top: 0; }
-#picture { overflow: hidden; background: #eee; margin-bottom: 10px; }
+.explorer-stage { position: relative; width: 512px; margin-bottom: 10px; }
+#picture { overflow: hidden; background: #f4f4f4; }
 #picture img { image-rendering: pixelated; }
 #picture img.explorer-loop { animation: explorer-loop 2.4s steps(", explorer_frames, ") infinite; }
 @keyframes explorer-loop { from { transform: translateX(0); } to { transform: translateX(-100%); } }
-.explorer-message { color: #a30000; font-weight: bold; max-width: 512px; }
-#message { white-space: pre-wrap; }
+#message { position: absolute; top: 24px; left: 24px; right: 24px; color: #a30000;
+  font-weight: bold; white-space: pre-wrap; }
+#message:not(:empty) { background: #fff; border: 1px solid #a30000; border-radius: 4px;
+  padding: 12px; }
 ")
 
 explorer_server <- function(input, output, session) {

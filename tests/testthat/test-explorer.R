@@ -37,7 +37,7 @@ test_that("Done returns the code shown, and Cancel NULL", {
   skip_if_not_installed("shiny")
   returned <- list()
   local_mocked_bindings(stopApp = function(returnValue = invisible()) {
-    returned[[length(returned) + 1]] <<- returnValue
+    returned <<- c(returned, list(returnValue))
   }, .package = "shiny")
   shiny::testServer(noise_explorer_app(), {
     session$setInputs(type = "smooth", frequency = 0.02, octaves = 3, lacunarity = 2,
@@ -47,6 +47,7 @@ test_that("Done returns the code shown, and Cancel NULL", {
     expect_match(returned[[1]], "^noise_tileable\\(c\\(512, 512\\), frequency = 0.02, type = \"smooth\"")
     session$setInputs(cancel = 1)
     expect_identical(returned[2], list(NULL))
+    expect_length(returned, 2)
   })
 })
 
@@ -57,12 +58,13 @@ test_that("settings the package refuses show its own message, and no picture", {
     list(input = list(octaves = 200), message = "Lower `frequency`, `origin`, `octaves` or `lacunarity`"),
     list(input = list(seed = 3e9), message = "`seed` must be NULL or a whole number"),
     list(input = list(gain = NA), message = "`gain`"),
+    # Accepted again after a refusal: the message goes
     list(input = list(type = "fast", continuous = TRUE, view = "loop"), message = NULL))
+  accepted <- list(type = "smooth", frequency = 0.01, octaves = 3, lacunarity = 2, gain = 0.5,
+    fractal = "fbm", seed = 1, continuous = FALSE, view = "grey")
   shiny::testServer(noise_explorer_app(), {
     for (case in cases) {
-      do.call(session$setInputs, utils::modifyList(list(type = "smooth", frequency = 0.01, octaves = 3,
-        lacunarity = 2, gain = 0.5, fractal = "fbm", seed = 1, continuous = FALSE,
-        view = "grey"), case$input))
+      do.call(session$setInputs, utils::modifyList(accepted, case$input))
       if (is.null(case$message)) {
         expect_identical(output$message, "")
         next
@@ -102,15 +104,19 @@ test_that("in a browser, the picture follows the controls and its code gives its
   expect_match(app$get_value(output = "message"),
     "Error in `fractal_grid()`: `frequency` must be a single positive finite number.", fixed = TRUE)
   expect_null(app$get_value(export = "grid"))
+  # Screenshots to look at: in NIMBREL2_SCREENSHOTS when set
+  dir <- Sys.getenv("NIMBREL2_SCREENSHOTS", tempdir())
+  dir.create(dir, showWarnings = FALSE, recursive = TRUE)
+  screenshot <- function(name) {
+    path <- file.path(dir, name)
+    unlink(path)
+    app$get_screenshot(path)
+    expect_identical(readBin(path, "raw", 8), as.raw(c(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a)))
+  }
+  screenshot("explorer-message.png")
   app$set_inputs(frequency = 0.02, view = "hypsometric")
   expect_identical(app$get_value(output = "message"), "")
   shows_its_grid("after the message")
 
-  # A screenshot to look at: in NIMBREL2_SCREENSHOTS when set
-  dir <- Sys.getenv("NIMBREL2_SCREENSHOTS", tempdir())
-  dir.create(dir, showWarnings = FALSE, recursive = TRUE)
-  path <- file.path(dir, "explorer.png")
-  unlink(path)
-  app$get_screenshot(path)
-  expect_identical(readBin(path, "raw", 8), as.raw(c(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a)))
+  screenshot("explorer.png")
 })
