@@ -7,7 +7,8 @@
 #
 # Each figure is the median of single fresh calls (see time_calls() in
 # bench/common.R); "whole preview" adds evaluating the code shown and
-# writing the PNG the page shows.
+# writing the PNG the page shows. The last column divides each time by that
+# of ambient's grid (on its one thread): below 1, nimbrel2 is faster.
 source("bench/common.R")
 
 noise_threads(2)
