@@ -62,6 +62,16 @@ while (nrow(queue) > 0) {
 
 if (length(to_install)) {
   message("Installing from CRAN into ", lib, ": ", paste(to_install, collapse = ", "))
+  # These serve the tests and the site, not the package's users: compiled
+  # without optimisation or debugging information they build in about 60%
+  # of the time (5 minutes instead of 9 on two cores for the browser tests'
+  # and the site's packages).
+  if (!nzchar(Sys.getenv("R_MAKEVARS_USER"))) {
+    makevars <- tempfile("Makevars-")
+    flags <- c("CFLAGS", "CXXFLAGS", paste0("CXX", c(11, 14, 17, 20), "FLAGS"), "FFLAGS", "FCFLAGS")
+    writeLines(paste(flags, "= -O0 -g0"), makevars)
+    Sys.setenv(R_MAKEVARS_USER = makevars)
+  }
   install.packages(to_install, lib = lib, dependencies = FALSE, quiet = TRUE,
     Ncpus = max(1L, min(2L, parallel::detectCores())))
 }
