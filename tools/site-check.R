@@ -2,12 +2,12 @@
 # that each loads with no console error, no image that fails to load, no
 # request leaving the machine and no internal link to a missing page or
 # anchor; writes screenshots of the home page and of noise_rast()'s
-# reference page. The pages are served over HTTP on the loopback, as a
-# browser would see them once published:
+# reference page, at its top and at its examples' first picture, into SCREENSHOT_DIR
+# (screenshots/ by default). The pages are served over HTTP on the
+# loopback, as a browser would see them once published:
 #
 #   Rscript tools/site-check.R docs [SCREENSHOT_DIR]
 #
-# (screenshots/ by default).
 # Prints "site check: N passed, M failed", counting pages.
 args <- commandArgs(trailingOnly = TRUE)
 site <- normalizePath(args[1])
@@ -103,10 +103,15 @@ check_page <- function(page) {
   bad
 }
 
-screenshot <- function(page, name) {
+# A screenshot of the window, scrolled to the first element the CSS
+# selector `at` finds, when given.
+screenshot <- function(page, name, at = NULL) {
   loaded <- session$Page$loadEventFired(wait_ = FALSE)
   session$Page$navigate(paste0(base, page), wait_ = FALSE)
   session$wait_for(loaded)
+  if (!is.null(at)) {
+    session$Runtime$evaluate(sprintf("document.querySelector('%s').scrollIntoView()", at))
+  }
   Sys.sleep(0.5)
   png <- session$Page$captureScreenshot(format = "png")$data
   writeBin(jsonlite::base64_dec(png), file.path(shots, name))
@@ -122,6 +127,7 @@ for (page in pages) {
 }
 screenshot("index.html", "site-home.png")
 screenshot("reference/noise_rast.html", "site-noise-rast.png")
+screenshot("reference/noise_rast.html", "site-noise-rast-examples.png", at = ".r-plt img")
 invisible(session$close())
 cat(sprintf("Screenshots in %s\n", normalizePath(shots)))
 cat(sprintf("site check: %d passed, %d failed\n", length(pages) - failed, failed))
