@@ -7,7 +7,8 @@
 # cli, which nimbrel2 builds against, is required: without it this fails.
 # The suggested packages the tests use come from Debian's packages where
 # Debian has them (no long compiles), and from CRAN otherwise. A suggested
-# package that cannot be installed is reported, and its tests skip.
+# package that cannot be installed is reported, and its tests skip (but for
+# the browser tests, which fail on CI without a browser to drive).
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 LIB=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -27,4 +28,27 @@ Rscript tools/deps.R "$LIB" cli || exit 1
 for pkg in $debian $cran; do
   Rscript tools/deps.R "$LIB" "$pkg" || echo "Could not install $pkg: its tests will be skipped."
 done
+
+# The browser tests of noise_explorer() and the documentation site
+# (tools/site.sh, tools/site-check.R): Debian's Chromium, and shiny and
+# those of the packages pkgdown, shinytest2 and chromote need that Debian
+# has in a version recent enough. They themselves, and what they need newer
+# than Debian has, come from CRAN (tools/deps-cran.R), compiled against
+# Debian's development libraries of curl, OpenSSL, HarfBuzz, FriBidi,
+# FreeType, Fontconfig, libpng, libtiff, libjpeg and libwebp. Debian's
+# dplyr calls a function of vctrs that the vctrs they need has made
+# defunct, so a newer dplyr comes from CRAN too.
+browser=(chromium:/usr/bin/chromium
+  libcurl4-openssl-dev:'/usr/include/*/curl/curl.h' libssl-dev:/usr/include/openssl/ssl.h
+  libharfbuzz-dev:/usr/include/harfbuzz/hb.h libfribidi-dev:/usr/include/fribidi/fribidi.h
+  libfreetype-dev:/usr/include/freetype2/ft2build.h
+  libfontconfig1-dev:/usr/include/fontconfig/fontconfig.h libpng-dev:/usr/include/png.h
+  libtiff-dev:'/usr/include/*/tiffio.h' libjpeg-dev:/usr/include/jpeglib.h
+  libwebp-dev:/usr/include/webp/decode.h)
+for pkg in shiny globals purrr stringi whisker xml2; do
+  browser+=("r-cran-$pkg:/usr/lib/R/site-library/$pkg")
+done
+apt_need "${browser[@]}" || echo "Not all of Debian's packages for the browser tests installed."
+Rscript tools/deps-cran.R "$LIB" shinytest2 chromote pkgdown "dplyr>=1.2.0" ||
+  echo "Could not install shinytest2, chromote or pkgdown: the browser tests and the site check will fail."
 exit 0

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Runs every test suite and ends with "N passed, M failed", summing them:
-# testthat, the sources' layout and lints, the seamless grids under a shifted C library sine and cosine
+# testthat (with noise_explorer() driven in headless Chromium), the
+# sources' layout and lints, the seamless grids under a shifted C library
+# sine and cosine
 # (tools/libm_shim.sh), the native tests, R CMD check --as-cran, the
+# documentation site built offline and checked in headless Chromium, the
 # sanitizer run, valgrind, a short fuzz run (tools/fuzz.sh documents the
 # longer one) and the native tests under QEMU as other processors.
 # Installs what is missing first. Each suite prints a line
 # "<suite>: N passed, M failed"; a suite that fails without one counts as
-# one failure.
+# one failure. The screenshots the browser tests take go to screenshots/.
 set -u
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 LIB="$ROOT/.lib"
 export R_LIBS="$LIB${R_LIBS:+:$R_LIBS}"
+export NIMBREL2_SCREENSHOTS="$ROOT/screenshots"
 
 Rscript tools/deps.R "$LIB" cpp11 testthat || { echo "0 passed, 1 failed"; exit 1; }
 bash tools/test-deps.sh "$LIB" || { echo "0 passed, 1 failed"; exit 1; }
@@ -46,6 +50,11 @@ run_suite style bash tools/style.sh
 run_suite "libm shim" bash tools/libm_shim.sh
 run_suite native bash tools/native.sh "$LIB"
 run_suite "R CMD check" bash -c 'bash tools/check.sh && echo "R CMD check: 1 passed, 0 failed"'
+# The pkgdown site, built into docs/ with no internet, each page opened in
+# headless Chromium (tools/site-check.R).
+run_suite site bash -c '
+  bash tools/site.sh --no-install docs > "$1/site.log" 2>&1 || { cat "$1/site.log"; exit 1; }
+  Rscript tools/site-check.R docs "$NIMBREL2_SCREENSHOTS"' _ "$LIB"
 # Hardening: sanitizers, valgrind and a short fuzz run; each installs the
 # tools it needs from Debian's packages when they are missing.
 run_suite sanitizer bash tools/sanitize.sh

@@ -1,0 +1,122 @@
+# noise_explorer(): the code it shows against the grid behind its picture,
+# its messages for settings the package refuses, and the app in a browser.
+
+test_that("the explorer says what to install when shiny is missing", {
+  local_mocked_bindings(shiny_installed = function() FALSE)
+  for (f in list(noise_explorer, noise_explorer_app)) {
+    err <- expect_error(f(), 'install.packages("shiny")', fixed = TRUE)
+    expect_s3_class(err, "rlang_error")
+  }
+  err <- expect_error(noise_explorer())
+  expect_identical(err$call[[1]], quote(noise_explorer))
+})
+
+test_that("the code shown sets exactly the values of the controls", {
+  skip_if_not_installed("shiny")
+  # Values whose shortest decimals need all 17 digits, or are long
+  cases <- list(
+    list(frequency = 0.1 + 0.2, gain = 1 / 3, lacunarity = 2 + 2^-51, seed = -2147483647),
+    list(frequency = 1e-7 * 3, gain = 0.5, lacunarity = 1.9, seed = 2147483647))
+  shiny::testServer(noise_explorer_app(), {
+    for (values in cases) {
+      for (view in c("grey", "hillshade", "tiled", "loop")) {
+        do.call(session$setInputs, c(values, list(type = "smooth", octaves = 2,
+          fractal = "ridged", continuous = TRUE, view = view)))
+        call <- parse(text = output$code)[[1]]
+        if (view == "hillshade") call <- call[[3]]
+        shown <- lapply(as.list(call)[c(names(values), "type", "octaves", "fractal", "continuous")],
+          eval, baseenv())
+        expect_identical(shown, c(values, list(type = "smooth", octaves = 2,
+          fractal = "ridged", continuous = TRUE)), info = view)
+      }
+    }
+  })
+})
+
+test_that("Done returns the code shown, and Cancel NULL", {
+  skip_if_not_installed("shiny")
+  returned <- list()
+  local_mocked_bindings(stopApp = function(returnValue = invisible()) {
+    returned <<- c(returned, list(returnValue))
+  }, .package = "shiny")
+  shiny::testServer(noise_explorer_app(), {
+    session$setInputs(type = "smooth", frequency = 0.02, octaves = 3, lacunarity = 2,
+      gain = 0.5, fractal = "billow", seed = 5, continuous = FALSE, view = "tiled")
+    session$setInputs(done = 1)
+    expect_identical(returned, list(output$code))
+    expect_match(returned[[1]], "^noise_tileable\\(c\\(512, 512\\), frequency = 0.02, type = \"smooth\"")
+    session$setInputs(cancel = 1)
+    expect_identical(returned[2], list(NULL))
+    expect_length(returned, 2)
+  })
+})
+
+test_that("settings the package refuses show its own message, and no picture", {
+  skip_if_not_installed("shiny")
+  cases <- list(
+    list(input = list(frequency = 0), message = "`frequency` must be a single positive finite number"),
+    list(input = list(octaves = 200), message = "Lower `frequency`, `origin`, `octaves` or `lacunarity`"),
+    list(input = list(seed = 3e9), message = "`seed` must be NULL or a whole number"),
+    list(input = list(gain = NA), message = "`gain`"),
+    # Accepted again after a refusal: the message goes
+    list(input = list(type = "fast", continuous = TRUE, view = "loop"), message = NULL))
+  accepted <- list(type = "smooth", frequency = 0.01, octaves = 3, lacunarity = 2, gain = 0.5,
+    fractal = "fbm", seed = 1, continuous = FALSE, view = "grey")
+  shiny::testServer(noise_explorer_app(), {
+    for (case in cases) {
+      do.call(session$setInputs, utils::modifyList(accepted, case$input))
+      if (is.null(case$message)) {
+        expect_identical(output$message, "")
+        next
+      }
+      expect_match(output$message, "^Error in `(fractal_grid|noise_loop)\\(\\)`: ")
+      expect_match(output$message, case$message, fixed = TRUE)
+      expect_error(output$picture, class = "shiny.silent.error")
+    }
+  })
+})
+
+test_that("in a browser, the picture follows the controls and its code gives its grid", {
+  use_headless_chromium()
+  app <- shinytest2::AppDriver$new(noise_explorer_app(), name = "explorer",
+    width = 1000, height = 1000, load_timeout = 60000, timeout = 30000)
+  on.exit(app$stop(), add = TRUE)
+  shows_its_grid <- function(info) {
+    code <- app$get_value(output = "code")
+    expect_identical(eval(parse(text = code)), app$get_value(export = "grid"), info = info)
+  }
+  picture <- function() app$get_value(output = "picture")$src
+
+  first <- picture()
+  shows_its_grid("defaults")
+  app$set_inputs(type = "smooth", fractal = "ridged", octaves = 5, seed = 7)
+  expect_false(identical(picture(), first))
+  expect_match(app$get_value(output = "code"),
+    'fractal_grid(c(512, 512), frequency = 0.01, type = "smooth", seed = 7,', fixed = TRUE)
+  for (view in c("hypsometric", "hillshade", "tiled", "loop", "grey")) {
+    before <- picture()
+    app$set_inputs(view = view)
+    expect_false(identical(picture(), before), info = view)
+    shows_its_grid(view)
+  }
+
+  app$set_inputs(frequency = 0)
+  expect_match(app$get_value(output = "message"),
+    "Error in `fractal_grid()`: `frequency` must be a single positive finite number.", fixed = TRUE)
+  expect_null(app$get_value(export = "grid"))
+  # Screenshots to look at: in NIMBREL2_SCREENSHOTS when set
+  dir <- Sys.getenv("NIMBREL2_SCREENSHOTS", tempdir())
+  dir.create(dir, showWarnings = FALSE, recursive = TRUE)
+  screenshot <- function(name) {
+    path <- file.path(dir, name)
+    unlink(path)
+    app$get_screenshot(path)
+    expect_identical(readBin(path, "raw", 8), as.raw(c(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a)))
+  }
+  screenshot("explorer-message.png")
+  app$set_inputs(frequency = 0.02, view = "hypsometric")
+  expect_identical(app$get_value(output = "message"), "")
+  shows_its_grid("after the message")
+
+  screenshot("explorer.png")
+})
