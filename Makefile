@@ -23,7 +23,8 @@ SOURCES := $(shell git ls-files DESCRIPTION NAMESPACE R src 2>/dev/null)
 install: $(INSTALLED)
 
 $(INSTALLED): $(SOURCES)
-	Rscript tools/deps.R $(LIB) cpp11 cli testthat
+	Rscript tools/deps.R $(LIB) cpp11 cli
+	Rscript tools/deps-cran.R $(LIB) "testthat>=3.2.0"
 	bash tools/install.sh --quick $(LIB)
 
 test: $(INSTALLED)

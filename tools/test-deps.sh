@@ -49,6 +49,6 @@ for pkg in shiny globals purrr stringi whisker xml2; do
   browser+=("r-cran-$pkg:/usr/lib/R/site-library/$pkg")
 done
 apt_need "${browser[@]}" || echo "Not all of Debian's packages for the browser tests installed."
-Rscript tools/deps-cran.R "$LIB" shinytest2 chromote pkgdown "dplyr>=1.2.0" ||
+Rscript tools/deps-cran.R "$LIB" "testthat>=3.2.0" shinytest2 chromote pkgdown "dplyr>=1.2.0" ||
   echo "Could not install shinytest2, chromote or pkgdown: the browser tests and the site check will fail."
 exit 0
