@@ -34,7 +34,8 @@ explorer_ui <- function() {
         shiny::verbatimTextOutput("code"))))
 }
 
-explorer_css <- function() paste0("
+explorer_css <- function() {
+  paste0("
 .explorer-bar { display: flex; justify-content: space-between; align-items: center; }
 .explorer-bar .btn { margin-left: 6px; }
 #code { display: inline-block; white-space: pre; margin-top: 0; }
@@ -48,6 +49,7 @@ explorer_css <- function() paste0("
 #message:not(:empty) { background: #fff; border: 1px solid #a30000; border-radius: 4px;
   padding: 12px; }
 ")
+}
 
 explorer_server <- function(input, output, session) {
   settings <- shiny::reactive(list(type = input$type, frequency = input$frequency,

@@ -12,7 +12,8 @@ use_headless_chromium <- function() {
   on_ci <- isTRUE(as.logical(Sys.getenv("CI", "false")))
   needs <- function(ok, what) {
     if (ok) return(invisible())
-    if (on_ci) stop(what, " is missing: tools/test-deps.sh installs it") else skip(paste(what, "is missing"))
+    if (on_ci) stop(what, " is missing: tools/test-deps.sh installs it")
+    skip(paste(what, "is missing"))
   }
   needs(requireNamespace("shinytest2", quietly = TRUE) &&
     requireNamespace("chromote", quietly = TRUE), "shinytest2 or chromote")

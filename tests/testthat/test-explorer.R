@@ -36,7 +36,8 @@ test_that("the code shown sets exactly the values of the controls", {
 test_that("Done returns the code shown, and Cancel NULL", {
   skip_if_not_installed("shiny")
   returned <- list()
-  local_mocked_bindings(stopApp = function(returnValue = invisible()) {
+  # stopApp()'s own argument name.
+  local_mocked_bindings(stopApp = function(returnValue = invisible()) { # nolint
     returned <<- c(returned, list(returnValue))
   }, .package = "shiny")
   shiny::testServer(noise_explorer_app(), {
@@ -44,7 +45,8 @@ test_that("Done returns the code shown, and Cancel NULL", {
       gain = 0.5, fractal = "billow", seed = 5, continuous = FALSE, view = "tiled")
     session$setInputs(done = 1)
     expect_identical(returned, list(output$code))
-    expect_match(returned[[1]], "^noise_tileable\\(c\\(512, 512\\), frequency = 0.02, type = \"smooth\"")
+    expect_match(returned[[1]],
+      "^noise_tileable\\(c\\(512, 512\\), frequency = 0.02, type = \"smooth\"")
     session$setInputs(cancel = 1)
     expect_identical(returned[2], list(NULL))
     expect_length(returned, 2)
@@ -54,8 +56,10 @@ test_that("Done returns the code shown, and Cancel NULL", {
 test_that("settings the package refuses show its own message, and no picture", {
   skip_if_not_installed("shiny")
   cases <- list(
-    list(input = list(frequency = 0), message = "`frequency` must be a single positive finite number"),
-    list(input = list(octaves = 200), message = "Lower `frequency`, `origin`, `octaves` or `lacunarity`"),
+    list(input = list(frequency = 0),
+      message = "`frequency` must be a single positive finite number"),
+    list(input = list(octaves = 200),
+      message = "Lower `frequency`, `origin`, `octaves` or `lacunarity`"),
     list(input = list(seed = 3e9), message = "`seed` must be NULL or a whole number"),
     list(input = list(gain = NA), message = "`gain`"),
     # Accepted again after a refusal: the message goes
@@ -111,7 +115,8 @@ test_that("in a browser, the picture follows the controls and its code gives its
     path <- file.path(dir, name)
     unlink(path)
     app$get_screenshot(path)
-    expect_identical(readBin(path, "raw", 8), as.raw(c(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a)))
+    png_signature <- as.raw(c(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a))
+    expect_identical(readBin(path, "raw", 8), png_signature)
   }
   screenshot("explorer-message.png")
   app$set_inputs(frequency = 0.02, view = "hypsometric")
