@@ -1,7 +1,7 @@
 # Noise on the sphere: the seam and the poles bit for bit, the points the
 # formula gives, exact derivatives, isotropy, the grid and its tiles.
 
-sp3 <- noise_space("smooth", 3, seed = 7)
+sp3 <- noise_space("smooth", 3, seed = 3)
 sp4 <- noise_space("fast", 4, seed = 7)
 
 test_that("the date line and the poles give one value, bit for bit", {
@@ -128,6 +128,34 @@ test_that("the globe's edges join as its neighbouring columns do", {
   across_edge <- mean(abs(m[720, ] - m[1, ]))
   neighbours <- mean(abs(m[-1, ] - m[-720, ]))
   expect_lt(abs(across_edge / neighbours - 1), 0.2)
+})
+
+test_that("rasters on the sphere hold sphere_sample() at their cells' centres, tiles joining", {
+  skip_if_not_installed("terra")
+  globe <- terra::rast(ncols = 40, nrows = 20)
+  f <- 1 / 3e6
+  r <- 6371008.8 * f
+  xy <- terra::xyFromCell(globe, seq_len(terra::ncell(globe)))
+  flat <- noise_rast(globe, f, "smooth", seed = 3, octaves = 3, sphere = TRUE)
+  expect_identical(terra::values(flat, mat = FALSE),
+    sphere_sample(sp3, xy[, 1], xy[, 2], r, octaves = 3))
+  # Layers in time, on a sphere of another radius, of an open space
+  layers <- noise_rast(globe, f, space = sp4, z = c(0, 2e6), sphere = TRUE, radius = 1e6)
+  expect_identical(unname(terra::values(layers)), cbind(
+    sphere_sample(sp4, xy[, 1], xy[, 2], 1e6 * f, t = 0),
+    sphere_sample(sp4, xy[, 1], xy[, 2], 1e6 * f, t = 2e6 * f)))
+  # Tiles written apart join through a VRT into the whole
+  folder <- tempfile("globe")
+  dir.create(folder)
+  on.exit(unlink(folder, recursive = TRUE))
+  tiles <- rast_tiles(globe, c(3, 2))
+  files <- file.path(folder, sprintf("tile-%d.tif", seq_along(tiles)))
+  for (k in seq_along(tiles)) {
+    noise_rast(tiles[[k]], f, "smooth", seed = 3, octaves = 3, sphere = TRUE, filename = files[k],
+      wopt = list(datatype = "FLT8S"))
+  }
+  joined <- terra::vrt(files, file.path(folder, "globe.vrt"))
+  expect_identical(terra::values(joined, mat = FALSE), terra::values(flat, mat = FALSE))
 })
 
 test_that("wrong arguments are refused with the function's name", {
