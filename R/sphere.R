@@ -168,8 +168,9 @@ noise_sphere <- function(dim, radius = 2, type = "fast", seed = NULL, octaves = 
   t <- check_times(t, call)
   field <- grid_field(if (is.null(t)) 3L else 4L, type, seed, continuous, space, call)
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
-  check_reach(max(radius, if (is.null(t)) 0 else abs(t)) * largest_scale(options), field$record$variant,
-    field$record$dimensions, "`radius`, `t`, `octaves` or `lacunarity`", call)
+  reach <- max(radius, if (is.null(t)) 0 else abs(t)) * largest_scale(options)
+  check_reach(reach, field$record$variant, field$record$dimensions,
+    "`radius`, `t`, `octaves` or `lacunarity`", call)
   size <- request$grid
   lon <- ((2 * request$cols - 1) * 180) / size[1] - 180
   lat <- ((2 * request$rows - 1) * 90) / size[2] - 90
@@ -212,7 +213,8 @@ sphere_points <- function(space, lon, lat, radius, t, call) {
   rlang::check_required(lat, call = call)
   coords <- check_coordinates(list(lon = lon, lat = lat, t = t)[c(TRUE, TRUE, !is.null(t))], call)
   if (space$dimensions != length(coords) + 1L) {
-    abort(c("{.arg space} has {space$dimensions} dimensions, but a sphere needs {length(coords) + 1}.",
+    needed <- length(coords) + 1L
+    abort(c("{.arg space} has {space$dimensions} dimensions, but a sphere needs {needed}.",
       i = if (is.null(t)) {
         "Open a 3D space, or give {.arg t} for a 4D one."
       } else {

@@ -102,7 +102,7 @@ test_that("the slope per unit of distance is the same at every latitude", {
   expect_lt(max(slope) / min(slope), 1.1)
 })
 
-test_that("noise_sphere() holds sphere_sample() at its cells' centres, west to east, south to north", {
+test_that("noise_sphere() holds sphere_sample() at its centres, west to east, south to north", {
   dim <- c(24, 10)
   lon <- ((2 * seq_len(dim[1]) - 1) * 180) / dim[1] - 180
   lat <- ((2 * seq_len(dim[2]) - 1) * 90) / dim[2] - 90
