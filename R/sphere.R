@@ -130,9 +130,10 @@ sphere_gradient <- function(space, lon, lat, radius = 1, t = NULL, octaves = 1, 
 #' third dimension.
 #'
 #' The rows share their latitude's sine and cosine, and the columns their
-#' longitude's: the grid runs at the speed of [fractal_grid()] for the same
-#' cells, on [noise_threads()] threads, with the SIMD kernels, Ctrl-C
-#' and the progress bar of every grid. A tile of [grid_tiles()] cut from
+#' longitude's: the grid runs at the speed of a 3D [fractal_grid()] of as
+#' many cells (its noise is 3D; a 2D grid of as many cells takes about a
+#' third of the time), on [noise_threads()] threads, with the SIMD
+#' kernels, Ctrl-C and the progress bar of every grid. A tile of [grid_tiles()] cut from
 #' `dim` makes its part of the globe, for [join_tiles()].
 #'
 #' @param dim The number of longitudes and latitudes: 2 whole non-negative

@@ -3,7 +3,8 @@
 # sphere's, and the 2D grid), as ratios measured in one run; and a global
 # raster of 30 arc-seconds, 43200 x 21600 cells, written block by block
 # by noise_rast(sphere = TRUE) in a fresh process, with its time and peak
-# memory (VmHWM).
+# memory (VmHWM): a GeoTIFF of single precision with terra's options and
+# BIGTIFF=YES, as it exceeds the 4 GB of a classic TIFF.
 #
 #   Rscript bench/sphere.R [folder for sphere.rds]
 #
@@ -58,7 +59,8 @@ writeLines(c(
   "invisible(noise_sphere(c(4, 2)))",
   "before <- peak()",
   "seconds <- system.time(noise_rast(template, 1 / 2e5, 'smooth', seed = 1, octaves = 4,",
-  sprintf("  sphere = TRUE, filename = '%s'))[['elapsed']]", path),
+  sprintf("  sphere = TRUE, filename = '%s', wopt = list(gdal = 'BIGTIFF=YES')))[['elapsed']]",
+    path),
   sprintf("cat(seconds, peak(), before, file.size('%s'), noise_threads(), '\\n')", path)),
   script)
 out <- system2(file.path(R.home("bin"), "Rscript"), script, stdout = TRUE)

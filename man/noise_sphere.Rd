@@ -81,9 +81,10 @@ directly. With \code{t}, frame \code{k} is the globe at time \code{t[k]}, along 
 third dimension.
 
 The rows share their latitude's sine and cosine, and the columns their
-longitude's: the grid runs at the speed of \code{\link[=fractal_grid]{fractal_grid()}} for the same
-cells, on \code{\link[=noise_threads]{noise_threads()}} threads, with the SIMD kernels, Ctrl-C
-and the progress bar of every grid. A tile of \code{\link[=grid_tiles]{grid_tiles()}} cut from
+longitude's: the grid runs at the speed of a 3D \code{\link[=fractal_grid]{fractal_grid()}} of as
+many cells (its noise is 3D; a 2D grid of as many cells takes about a
+third of the time), on \code{\link[=noise_threads]{noise_threads()}} threads, with the SIMD
+kernels, Ctrl-C and the progress bar of every grid. A tile of \code{\link[=grid_tiles]{grid_tiles()}} cut from
 \code{dim} makes its part of the globe, for \code{\link[=join_tiles]{join_tiles()}}.
 }
 \examples{
