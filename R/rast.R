@@ -29,6 +29,23 @@
 #' `terra::crs(x) <- "EPSG:..."`, or `"local"`, terra's plain Cartesian
 #' system, for coordinates that are just numbers.
 #'
+#' @section On the sphere:
+#' With `sphere = TRUE`, a template in longitude and latitude (such as
+#' `terra::rast()`'s default whole-globe raster, or any in `"EPSG:4326"`)
+#' is taken as the sphere it maps: the cell whose centre
+#' [terra::xyFromCell()] gives as `(lon, lat)` holds exactly
+#' `sphere_sample(space, lon, lat, radius = radius * frequency, octaves =
+#' octaves, ...)` for a 3D space of the field (4D with `z`, layer `k` at
+#' time `t = z[k] * frequency`). `radius` is the sphere's in metres, by
+#' default the Earth's mean radius, 6,371,008.8 m, so `frequency` is per
+#' metre and features are about `1 / frequency` metres across at every
+#' latitude; the values join across the date line without a seam, and
+#' every longitude gives one value at a pole. A projected template is
+#' refused: its map coordinates are not angles, so it has no sphere to
+#' sample; make the raster in longitude and latitude and
+#' [terra::project()] it. Tiles from [rast_tiles()] join exactly as they
+#' do on the plane.
+#'
 #' @section Writing:
 #' With `filename`, the raster is written as terra's own functions write
 #' theirs: [terra::writeStart()], one [terra::writeValues()] per block of
@@ -82,15 +99,21 @@
 #'   [fractal_sample()] describes; one octave of `"fbm"` (the default) is
 #'   the plain noise.
 #' @param z `NULL` for one layer of 2D noise, or the third coordinate, in
-#'   map units, of each layer of 3D noise: a vector of finite numbers.
+#'   map units, of each layer of 3D noise: a vector of finite numbers. On
+#'   the sphere, the fourth coordinate (time) of 4D noise, in metres.
 #' @param space `NULL`, or an open space from [noise_space()] (of 2
-#'   dimensions, or 3 with `z`) whose field to use, in place of `type`,
-#'   `seed` and `continuous`.
+#'   dimensions, or 3 with `z`; on the sphere 3, or 4 with `z`) whose field
+#'   to use, in place of `type`, `seed` and `continuous`.
 #' @param filename The file to write, whose extension chooses the format
 #'   (`".tif"` for a GeoTIFF), or `""` to let terra decide.
 #' @param overwrite Whether to replace `filename` if it exists.
 #' @param wopt A list of terra's write options, as [terra::writeRaster()]
 #'   takes them.
+#' @param sphere `FALSE` for noise over the map coordinates as a plane, or
+#'   `TRUE` for noise on the sphere, over a template in longitude and
+#'   latitude (see the section on the sphere).
+#' @param radius With `sphere = TRUE`, the sphere's radius in metres, a
+#'   positive number: by default the Earth's mean radius, 6371008.8.
 #' @return A `SpatRaster` with the template's geometry and one layer (or one
 #'   per element of `z`), backed by `filename` when it is given.
 #' @seealso [rast_tiles()] to make a large raster in tiles, on the workers
@@ -122,10 +145,15 @@
 #'   # Three slices of a 3D field, 1 km apart
 #'   slices <- noise_rast(template, 1 / 5000, seed = 1, z = c(0, 1000, 2000))
 #'   terra::plot(slices, nc = 3)
+#'   # The whole globe on the sphere: features some 2000 km across
+#'   globe <- terra::rast(ncols = 360, nrows = 180)
+#'   planet <- noise_rast(globe, 1 / 2e6, "smooth", seed = 1, octaves = 6, sphere = TRUE)
+#'   terra::plot(planet)
 #' }
 noise_rast <- function(x, frequency, type = "fast", seed = NULL, octaves = 1, lacunarity = 2,
                        gain = 0.5, fractal = "fbm", z = NULL, continuous = FALSE, space = NULL,
-                       filename = "", overwrite = FALSE, wopt = list()) {
+                       filename = "", overwrite = FALSE, wopt = list(), sphere = FALSE,
+                       radius = 6371008.8) {
   rlang::check_required(x)
   call <- environment()
   need_terra(call)
@@ -136,16 +164,25 @@ noise_rast <- function(x, frequency, type = "fast", seed = NULL, octaves = 1, la
   }
   frequency <- check_frequency(frequency, call)
   z <- check_layers(z, call)
-  field <- grid_field(if (is.null(z)) 2L else 3L, type, seed, continuous, space, call)
+  sphere <- check_flag(sphere, "sphere", call)
+  if (sphere) {
+    radius <- check_frequency(radius, call, "radius")
+    check_lonlat(template$grid, call)
+  }
+  field <- grid_field(2L + (!is.null(z)) + sphere, type, seed, continuous, space, call)
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
   # The centres' coordinates times the frequency, as fractal_sample() is
-  # given them: one table per axis, the rows' from the top.
-  tables <- list(terra::xFromCol(template$grid, template$cols) * frequency,
-    terra::yFromRow(template$grid, template$rows) * frequency)
+  # given them: one table per axis, the rows' from the top.  On the
+  # sphere, the centres' longitudes and latitudes as they are.
+  scale <- if (sphere) 1 else frequency
+  tables <- list(terra::xFromCol(template$grid, template$cols) * scale,
+    terra::yFromRow(template$grid, template$rows) * scale)
   if (!is.null(z)) tables[[3]] <- z * frequency
-  reach <- max(vapply(tables, function(t) max(abs(t)), 1))
-  check_reach(reach * largest_scale(options), field$record$variant, length(tables),
-    "`frequency`, `octaves` or `lacunarity`, or move the template nearer the origin", call)
+  reach <- max(vapply(if (sphere) c(list(radius * frequency), tables[-(1:2)]) else tables,
+    function(t) max(abs(t)), 1))
+  check_reach(reach * largest_scale(options), field$record$variant, field$record$dimensions,
+    if (sphere) "`frequency`, `radius`, `z`, `octaves` or `lacunarity`" else
+      "`frequency`, `octaves` or `lacunarity`, or move the template nearer the origin", call)
   target <- rast_target(filename, overwrite, call)
   if (!is.list(wopt)) abort("{.arg wopt} must be a list of terra's write options.", call)
 
@@ -164,11 +201,36 @@ noise_rast <- function(x, frequency, type = "fast", seed = NULL, octaves = 1, la
   octave_count <- if (is.null(options)) 1L else options$octaves
   rows <- block_rows(length(tables[[1]]) * layers, octave_count)
   write_blocks(out, target, wopt, rows, function(first, n) {
-    layout$tables[[2]] <- tables[[2]][first - 1 + seq_len(n)]
+    block <- tables[[2]][first - 1 + seq_len(n)]
+    if (sphere) return(sphere_rows(field, options, tables[[1]], block, tables[3][[1]],
+      radius * frequency))
+    layout$tables[[2]] <- block
     values <- grid_values(field, layout, options)
     dim(values) <- NULL
     values
   }, call)
+}
+
+# The values of a block of a raster on the sphere, layer after layer, each
+# row after row from the top: the field (with the fractal options) at the
+# longitudes `lon` of the columns and the latitudes `lat` of the rows, at
+# times `t` (NULL for 3D), on a sphere of `radius` in noise space.
+sphere_rows <- function(field, options, lon, lat, t, radius) {
+  sphere <- list(lon = lon, lat = lat, t = t, radius = radius, scale = 1, grid = TRUE)
+  values <- sample_sphere(field$handle, with_options(field$record, options), sphere, "value",
+    progress_config())
+  dim(values) <- NULL
+  values
+}
+
+# Refuses a template that is not in longitude and latitude.
+check_lonlat <- function(grid, call) {
+  if (!isTRUE(terra::is.lonlat(grid, warn = FALSE))) {
+    abort(c(paste("{.arg x} is not in longitude and latitude, so {.code sphere = TRUE} has no",
+      "sphere to sample: its map coordinates are not angles."),
+      i = paste("Make the raster over a template in longitude and latitude",
+        "(such as {.val EPSG:4326}), then {.fn terra::project} it.")), call)
+  }
 }
 
 #' Cut a raster template into tiles for separate processes

@@ -20,6 +20,14 @@ sample_grid <- function(handle, record, layout, output, params, progress) {
   .Call(`_nimbrel2_sample_grid`, handle, record, layout, output, params, progress)
 }
 
+# A field of 3 or 4 dimensions on a sphere: at points, or on the grid of
+# every longitude and latitude (and time) of `sphere`, list(lon, lat, t,
+# radius, scale, grid); output "value" or "tangent" (the value and its
+# derivatives east and north, times scale, and by time).
+sample_sphere <- function(handle, record, sphere, output, progress) {
+  .Call(`_nimbrel2_sample_sphere`, handle, record, sphere, output, progress)
+}
+
 # Regular grids, list(dim, frequency, origin): the coordinates along each
 # axis; the lattice index of each axis' first element and the largest
 # coordinate magnitude of the grid's points, list(first, reach).

@@ -319,6 +319,28 @@ if (file.exists(file.path(dir, "rast.rds"))) {
     md_table(tab, c("---", "---", "---:", "---:", "---:", "---:")), "")
 }
 
+# Noise on the sphere, when bench/sphere.R has run.
+if (file.exists(file.path(dir, "sphere.rds"))) {
+  sp <- get_result("sphere")
+  g <- sp$grids
+  tab <- data.frame(type = g$type, octaves = g$octaves, `noise_sphere() s` = fmt(g$sphere_s, 3),
+    `3D grid s` = fmt(g$grid3_s, 3), `2D grid s` = fmt(g$grid2_s, 3),
+    `speed vs 3D` = fmt(g$speed_vs_3d, 2), `speed vs 2D` = fmt(g$speed_vs_2d, 2),
+    check.names = FALSE)
+  r <- sp$raster
+  lines <- c(lines, "## Noise on the sphere", "",
+    paste0("`noise_sphere()` of ", format(g$cells[1], big.mark = ","), " cells against ",
+      "`fractal_grid()` of as many (", g$threads[1], " threads; `sphere.R`): the 3D grid of ",
+      "one slice, whose noise the sphere samples, and the 2D grid; speed as the grid's ",
+      "time over the sphere's (target: at least 0.8 against the same noise)."), "",
+    md_table(tab, c("---", "---:", "---:", "---:", "---:", "---:", "---:")), "",
+    paste0("A global raster of ", r$cols, " x ", r$rows, " cells (30 arc-seconds), 4 octaves ",
+      "of smooth noise on the sphere, written block by block by `noise_rast(sphere = TRUE)` ",
+      "to a GeoTIFF in a fresh process: ", fmt(r$seconds), " s, peak memory ",
+      fmt(r$peak_mb), " MB (VmHWM; ", fmt(r$peak_before_mb), " MB after loading), file ",
+      fmt(r$file_mb), " MB."), "")
+}
+
 # Memory.
 m <- get_result("memory")
 lines <- c(lines, "## Peak memory", "",

@@ -18,7 +18,9 @@ noise_rast(
   space = NULL,
   filename = "",
   overwrite = FALSE,
-  wopt = list()
+  wopt = list(),
+  sphere = FALSE,
+  radius = 6371008.8
 )
 }
 \arguments{
@@ -45,15 +47,16 @@ as it was.}
 the plain noise.}
 
 \item{z}{\code{NULL} for one layer of 2D noise, or the third coordinate, in
-map units, of each layer of 3D noise: a vector of finite numbers.}
+map units, of each layer of 3D noise: a vector of finite numbers. On
+the sphere, the fourth coordinate (time) of 4D noise, in metres.}
 
 \item{continuous}{\code{FALSE} for the variant's own noise, \code{TRUE} for the
 smooth variant's 3D and 4D noise summed over every lattice point within
 reach, which is continuous: see the section on continuous noise.}
 
 \item{space}{\code{NULL}, or an open space from \code{\link[=noise_space]{noise_space()}} (of 2
-dimensions, or 3 with \code{z}) whose field to use, in place of \code{type},
-\code{seed} and \code{continuous}.}
+dimensions, or 3 with \code{z}; on the sphere 3, or 4 with \code{z}) whose field
+to use, in place of \code{type}, \code{seed} and \code{continuous}.}
 
 \item{filename}{The file to write, whose extension chooses the format
 (\code{".tif"} for a GeoTIFF), or \code{""} to let terra decide.}
@@ -62,6 +65,13 @@ dimensions, or 3 with \code{z}) whose field to use, in place of \code{type},
 
 \item{wopt}{A list of terra's write options, as \code{\link[terra:writeRaster]{terra::writeRaster()}}
 takes them.}
+
+\item{sphere}{\code{FALSE} for noise over the map coordinates as a plane, or
+\code{TRUE} for noise on the sphere, over a template in longitude and
+latitude (see the section on the sphere).}
+
+\item{radius}{With \code{sphere = TRUE}, the sphere's radius in metres, a
+positive number: by default the Earth's mean radius, 6371008.8.}
 }
 \value{
 A \code{SpatRaster} with the template's geometry and one layer (or one
@@ -96,6 +106,24 @@ kilometres, away from the equator. A template with no coordinate
 reference system has no units, and is refused: give it one with
 \code{terra::crs(x) <- "EPSG:..."}, or \code{"local"}, terra's plain Cartesian
 system, for coordinates that are just numbers.
+}
+
+\section{On the sphere}{
+
+With \code{sphere = TRUE}, a template in longitude and latitude (such as
+\code{terra::rast()}'s default whole-globe raster, or any in \code{"EPSG:4326"})
+is taken as the sphere it maps: the cell whose centre
+\code{\link[terra:xyFromCell]{terra::xyFromCell()}} gives as \verb{(lon, lat)} holds exactly
+\code{sphere_sample(space, lon, lat, radius = radius * frequency, octaves = octaves, ...)} for a 3D space of the field (4D with \code{z}, layer \code{k} at
+time \code{t = z[k] * frequency}). \code{radius} is the sphere's in metres, by
+default the Earth's mean radius, 6,371,008.8 m, so \code{frequency} is per
+metre and features are about \code{1 / frequency} metres across at every
+latitude; the values join across the date line without a seam, and
+every longitude gives one value at a pole. A projected template is
+refused: its map coordinates are not angles, so it has no sphere to
+sample; make the raster in longitude and latitude and
+\code{\link[terra:project]{terra::project()}} it. Tiles from \code{\link[=rast_tiles]{rast_tiles()}} join exactly as they
+do on the plane.
 }
 
 \section{Writing}{
@@ -169,6 +197,10 @@ if (requireNamespace("terra", quietly = TRUE)) {
   # Three slices of a 3D field, 1 km apart
   slices <- noise_rast(template, 1 / 5000, seed = 1, z = c(0, 1000, 2000))
   terra::plot(slices, nc = 3)
+  # The whole globe on the sphere: features some 2000 km across
+  globe <- terra::rast(ncols = 360, nrows = 180)
+  planet <- noise_rast(globe, 1 / 2e6, "smooth", seed = 1, octaves = 6, sphere = TRUE)
+  terra::plot(planet)
 }
 }
 \seealso{

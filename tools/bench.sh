@@ -44,6 +44,8 @@ done
 if Rscript -e 'quit(status = !requireNamespace("terra", quietly = TRUE))'; then
   echo "== rast"
   Rscript bench/rast.R "$OUT"
+  echo "== sphere"
+  Rscript bench/sphere.R "$OUT"
 fi
 
 Rscript bench/report.R "$OUT" bench/RESULTS.md

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The seamless grids and surface normals take nothing from the C library's
-# sine, cosine and arctangents: with a shim preloaded into R that moves
-# every result of sin, cos, sincos, sinpi, cospi, atan and atan2 one ulp
-# (tools/libm_shim.c), R's own sin(), cos(), sinpi(), cospi(), atan() and
-# atan2() change, and noise_tileable(), noise_loop() and surface_normals()
-# give identical results.
+# The seamless grids, surface normals and noise on the sphere take nothing
+# from the C library's sine, cosine and arctangents: with a shim preloaded
+# into R that moves every result of sin, cos, sincos, sinpi, cospi, atan and
+# atan2 one ulp (tools/libm_shim.c), R's own sin(), cos(), sinpi(), cospi(),
+# atan() and atan2() change, and noise_tileable(), noise_loop(),
+# surface_normals(), noise_sphere(), sphere_gradient() and noise_rast(sphere
+# = TRUE) give identical results.
 #
 #   bash tools/libm_shim.sh
 #

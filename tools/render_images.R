@@ -1,6 +1,7 @@
 # Renders the example images shown in the README into the folder given as
 # the first argument. man/figures/hillshade.png, the picture in
-# ?surface_normals, is the hillshade.png this writes.
+# ?surface_normals, is the hillshade.png this writes. The planet needs
+# terra, with PROJ, for its view from space.
 library(nimbrel2)
 out <- commandArgs(trailingOnly = TRUE)[1]
 dir.create(out, showWarnings = FALSE)
@@ -28,4 +29,43 @@ save_png(smooth, "smooth-2d.png")
 save_png(slice, "smooth-3d-slice.png")
 # x east, y north, as image() shows a matrix
 save_png(t(pmax(hillshade, 0))[256:1, ], "hillshade.png")
+# A planet: noise on the sphere over a whole-globe raster of half a degree,
+# features some 4000 km across, coloured by height and lit by its exact
+# slopes east and north; then the same globe seen from space over the date
+# line, which shows no seam, and the north pole, which is not pinched.
+planet <- function() {
+  globe <- terra::rast(ncols = 720, nrows = 360)
+  frequency <- 1 / 4e6
+  space <- noise_space("smooth", 3, seed = 4)
+  on.exit(close(space))
+  height <- noise_rast(globe, frequency, space = space, octaves = 8, sphere = TRUE)
+  xy <- terra::xyFromCell(globe, seq_len(terra::ncell(globe)))
+  g <- sphere_gradient(space, xy[, 1], xy[, 2], radius = 6371008.8 * frequency, octaves = 8)
+  stopifnot(identical(g[, "value"], terra::values(height, mat = FALSE)))
+  # Heights of 6 km per unit of noise, exaggerated 60 times; east and
+  # north are per noise unit, 1 / frequency metres.
+  relief <- 6000 * frequency * 60
+  slope <- atan(relief * sqrt(g[, "east"]^2 + g[, "north"]^2))
+  aspect <- atan2(-g[, "east"], -g[, "north"])
+  sun <- c(azimuth = 315, elevation = 40) * pi / 180
+  shade <- pmax(0, sin(sun[2]) * cos(slope) + cos(sun[2]) * sin(slope) * cos(sun[1] - aspect))
+  level <- g[, "value"] - 0.04
+  at <- c(-0.8, -0.3, -0.05, 0, 0.02, 0.12, 0.25, 0.4, 0.6)
+  ramp <- col2rgb(c("#0b2545", "#13315c", "#3e7cb1", "#8ecae6", "#4f772d", "#90a955", "#bc8a5f",
+    "#8b5e34", "#f5f3f4"))
+  light <- ifelse(level > 0, 0.35 + 0.9 * shade, 0.85 + 0.25 * shade)
+  colour <- terra::rast(globe, nlyrs = 3)
+  terra::values(colour) <- vapply(1:3, function(k) {
+    pmin(255, approx(at, ramp[k, ], pmin(pmax(level, -0.8), 0.6))$y * light)
+  }, numeric(length(level)))
+  png(file.path(out, "planet.png"), width = 720, height = 360, type = "cairo")
+  terra::plotRGB(colour, maxcell = Inf, mar = 0)
+  dev.off()
+  seen <- terra::project(colour, "+proj=ortho +lat_0=40 +lon_0=180", method = "bilinear",
+    res = 20000)
+  png(file.path(out, "planet-ortho.png"), width = 480, height = 480, type = "cairo", bg = "black")
+  terra::plotRGB(seen, maxcell = Inf, mar = 0)
+  dev.off()
+}
+if (requireNamespace("terra", quietly = TRUE)) planet()
 message("Wrote ", paste(list.files(out, full.names = TRUE), collapse = ", "))

@@ -102,6 +102,9 @@ void fill_range(const Task &task, size_t start, size_t count, double *const *out
         case Output::derivatives:
             nimbrel_field_fill(f, start, count, to[0], to + 1, reach, far);
             break;
+        case Output::tangent:
+            nimbrel_field_tangent(f, task.tangent, start, count, to, reach, far);
+            break;
         default:
             nimbrel_field_fill(f, start, count, to[0], nullptr, reach, far);
     }
@@ -214,6 +217,8 @@ int arrays(const Task &task) {
             return dims;
         case Output::normals:
             return 6;
+        case Output::tangent:
+            return dims == 4 ? 4 : 3;
         default:
             return 1;
     }

@@ -17,14 +17,17 @@ namespace nimbrel2 {
 // + 1 arrays, Output::derivatives); the curl (dims arrays), for which `fields` points to one
 // field in 2D and three in 3D (see nimbrel_field_curl); the warped value
 // (one array, see nimbrel_field_warp); or a 2D grid's surface (six arrays,
-// see nimbrel_field_normals, whose arrays are whole: not offset by chunk).
-enum class Output { value, derivatives, curl, warp, normals };
+// see nimbrel_field_normals, whose arrays are whole: not offset by chunk);
+// or the value and its derivatives east and north on a sphere (three
+// arrays, four with time in 4D, see nimbrel_field_tangent).
+enum class Output { value, derivatives, curl, warp, normals, tangent };
 
 struct Task {
     Output what;
     const NimbrelField *fields;
-    const NimbrelWarp *warp;  // for Output::warp
-    double factor;            // for Output::normals: frequency / zscale
+    const NimbrelWarp *warp;        // for Output::warp
+    double factor;                  // for Output::normals: frequency / zscale
+    const NimbrelTangent *tangent;  // for Output::tangent
 };
 
 // The number of arrays a task fills.

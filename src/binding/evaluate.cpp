@@ -37,7 +37,22 @@
 //   zscale), and the normals' borders repeating their neighbours.  The
 //   caller checks the grid's reach beforehand.
 //
-// Both are declared in routines.h.
+// sample_sphere(handle, record, sphere, output, progress)
+//   The field `record` describes, 3D or 4D, on a sphere: at each point,
+//   the field at (x, y, z) = ((radius cos lat) cos lon, (radius cos lat)
+//   sin lon, radius sin lat), with time t as the fourth coordinate, the
+//   sines and cosines from nimbrel_sincos_degrees.  `sphere` is
+//   list(lon, lat, t, radius, scale, grid): with grid FALSE, points given
+//   by lon, lat (and t) of one common length; with grid TRUE, the grid of
+//   every lon (the first axis), lat and t (NULL for none).  `handle` as
+//   for sample_grid.  `output` is "value", or "tangent" for the value and
+//   its derivatives east and north (nimbrel_field_tangent) times `scale`,
+//   and by time in 4D: for points a vector, or a matrix with columns
+//   value, east, north (dt); for a grid an array of dim c(lon, lat) (and
+//   t), or a list of such arrays.  Points beyond the reach limit mark the
+//   result with "far" as for sample_points.
+//
+// All three are declared in routines.h.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -51,6 +66,7 @@
 #include <cpp11/protect.hpp>
 #include <cpp11/strings.hpp>
 
+#include "../noise/nimbrel_turns.h"
 #include "convert.h"
 #include "engine.h"
 #include "field_record.h"
@@ -71,6 +87,7 @@ Output output_of(SEXP name, bool grid) {
     if (s == "curl") return Output::curl;
     if (s == "warp") return Output::warp;
     if (s == "normals" && grid) return Output::normals;
+    if (s == "tangent") return Output::tangent;
     cpp11::stop("Unknown output \"%s\"", s.c_str());
 }
 
@@ -149,7 +166,7 @@ struct TaskData {
 void prepare(TaskData &t, const NimbrelField &f, Output what, SEXP params) {
     t.fields = {f};
     std::memset(&t.warp, 0, sizeof t.warp);
-    t.task = Task{what, nullptr, &t.warp, 0.0};
+    t.task = Task{what, nullptr, &t.warp, 0.0, nullptr};
     if (what == Output::curl) {
         if (f.dims != 2 && f.dims != 3) cpp11::stop("A curl needs 2 or 3 coordinates");
         if (f.dims == 3) {
@@ -178,8 +195,10 @@ cpp11::writable::strings names_of(Output what, int count) {
     static const char *const derivatives[] = {"value", "dx", "dy", "dz", "dw"};
     static const char *const curl[] = {"x", "y", "z"};
     static const char *const normals[] = {"heightmap", "x", "y", "z", "slope", "aspect"};
+    static const char *const tangent[] = {"value", "east", "north", "dt"};
     const char *const *names = what == Output::derivatives ? derivatives
                                : what == Output::curl      ? curl
+                               : what == Output::tangent   ? tangent
                                                            : normals;
     cpp11::writable::strings out(count);
     for (int k = 0; k < count; k++) out[k] = names[k];
@@ -312,6 +331,142 @@ SEXP sample_grid(SEXP ptr, SEXP record, SEXP layout, SEXP output, SEXP params, S
     if (what == Output::normals) {
         for (int k = 1; k <= 3; k++) fill_border(out[k], g.size[1] + 2, g.size[0] + 2);
     }
+    return result;
+}
+
+namespace {
+
+// A double vector entry of the sphere's list; NULL allowed where `optional`.
+SEXP sphere_entry(SEXP sphere, const char *name, bool optional) {
+    SEXP v = list_entry(sphere, name);
+    if (optional && v == R_NilValue) return v;
+    if (TYPEOF(v) != REALSXP) cpp11::stop("sphere$%s must be a double vector", name);
+    return v;
+}
+
+// The cosines and sines of angles in degrees, and radius times each.
+struct Angles {
+    std::vector<double> cos, sin, radius_cos, radius_sin;
+    Angles(SEXP degrees, double radius) {
+        R_xlen_t n = Rf_xlength(degrees);
+        const double *x = REAL(degrees);
+        cos.resize((size_t)n);
+        sin.resize((size_t)n);
+        radius_cos.resize((size_t)n);
+        radius_sin.resize((size_t)n);
+        for (R_xlen_t i = 0; i < n; i++) {
+            nimbrel_sincos_degrees(x[i], &sin[i], &cos[i]);
+            radius_cos[i] = radius * cos[i];
+            radius_sin[i] = radius * sin[i];
+        }
+    }
+};
+
+// The result of sample_sphere: a vector or matrix for points, an array or
+// a list of arrays for a grid; out gets each array's start.
+cpp11::sexp sphere_result(Output what, int columns, bool grid, const std::vector<int> &dim,
+                          R_xlen_t n, double **out) {
+    bool many = what == Output::tangent;
+    if (!grid) {
+        if (many && n > INT_MAX) cpp11::stop("Too many points for one matrix");
+        cpp11::sexp result = new_result(n * columns);
+        if (many) {
+            cpp11::writable::integers shape({(int)n, columns});
+            cpp11::safe[Rf_setAttrib](result, R_DimSymbol, shape);
+            cpp11::writable::list dimnames({R_NilValue, names_of(what, columns)});
+            cpp11::safe[Rf_setAttrib](result, R_DimNamesSymbol, dimnames);
+        }
+        for (int k = 0; k < columns; k++) out[k] = REAL(result) + k * n;
+        return result;
+    }
+    cpp11::writable::integers shape(dim.begin(), dim.end());
+    cpp11::sexp result = many ? cpp11::safe[Rf_allocVector](VECSXP, columns) : R_NilValue;
+    for (int k = 0; k < columns; k++) {
+        SEXP a = new_result(n);
+        if (many) {
+            SET_VECTOR_ELT(result, k, a);
+        } else {
+            result = a;
+        }
+        cpp11::safe[Rf_setAttrib](a, R_DimSymbol, shape);
+        out[k] = REAL(a);
+    }
+    if (many) cpp11::safe[Rf_setAttrib](result, R_NamesSymbol, names_of(what, columns));
+    return result;
+}
+
+}  // namespace
+
+SEXP sample_sphere(SEXP ptr, SEXP record, SEXP sphere, SEXP output, SEXP progress) {
+    FieldRecord r = read_field(record);
+    Output what = output_of(output, false);
+    if (what != Output::value && what != Output::tangent) {
+        cpp11::stop("A sphere gives \"value\" or \"tangent\"");
+    }
+    SEXP lon = sphere_entry(sphere, "lon", false), lat = sphere_entry(sphere, "lat", false);
+    SEXP time = sphere_entry(sphere, "t", true);
+    double radius = number_of(sphere, "radius"), scale = number_of(sphere, "scale");
+    bool grid = cpp11::as_cpp<bool>(list_entry(sphere, "grid"));
+    int dims = time == R_NilValue ? 3 : 4;
+    if (r.dimensions != dims) {
+        cpp11::stop("The field has %d dimensions, the sphere %d coordinates", r.dimensions, dims);
+    }
+    R_xlen_t n = Rf_xlength(lon);
+    std::vector<int> dim;
+    if (grid) {
+        dim = {(int)Rf_xlength(lon), (int)Rf_xlength(lat)};
+        if (dims == 4) dim.push_back((int)Rf_xlength(time));
+        GridLayout g;
+        g.axes = (int)dim.size();
+        for (int a = 0; a < g.axes; a++) g.size[a] = (size_t)dim[a];
+        n = (R_xlen_t)g.points();
+    } else if (Rf_xlength(lat) != n || (dims == 4 && Rf_xlength(time) != n)) {
+        cpp11::stop("A sphere's points need lon, lat and t of one length");
+    }
+
+    NimbrelEnv *env;
+    SeededTables own(nullptr, freeNimbrelGradients);
+    NimbrelGradients *grads;
+    if (ptr == R_NilValue) {
+        env = shared_env(r.variant);
+        own = seeded_tables(r, env);
+        grads = own.get();
+    } else {
+        SimplexSpace *space = space_of(ptr, r);
+        env = space->getEnv();
+        grads = space->getGradients();
+    }
+    NimbrelField f = field_of_record(r, env, grads, dims);
+    Angles along(lon, radius), across(lat, radius);
+    // x = (radius cos lat) cos lon, y = (radius cos lat) sin lon, z =
+    // radius sin lat: on a grid, products of a row's table and a column's.
+    f.coord[0] = f.coord[1] = across.radius_cos.data();
+    f.factor[0] = along.cos.data();
+    f.factor[1] = along.sin.data();
+    f.coord[2] = across.radius_sin.data();
+    if (dims == 4) f.coord[3] = REAL(time);
+    NimbrelTangent tangent{
+        along.cos.data(), along.sin.data(), across.cos.data(), across.sin.data(), 0, 1, scale};
+    if (grid) {
+        f.axes = dims == 4 ? 3 : 2;
+        for (int a = 0; a < f.axes; a++) f.size[a] = (size_t)dim[a];
+        int axis[4] = {1, 1, 1, 2}, factor_axis[4] = {0, 0, 0, 0};
+        for (int d = 0; d < dims; d++) {
+            f.axis_of[d] = axis[d];
+            f.factor_axis[d] = factor_axis[d];
+        }
+    } else {
+        for (int d = 0; d < dims; d++) f.length[d] = (size_t)n;
+    }
+    Task task{what, &f, nullptr, 0.0, &tangent};
+    int columns = arrays(task);
+    double *out[4];
+    cpp11::sexp result = sphere_result(what, columns, grid, dim, n, out);
+    if (n == 0) return result;
+    std::vector<size_t> far;
+    fill_field(task, (size_t)n, out, grid ? NAN : reach_limit_of(r.variant, dims),
+               grid ? nullptr : &far, progress);
+    mark_far(result, far);
     return result;
 }
 

@@ -16,13 +16,36 @@ size_t nimbrel_field_points(const NimbrelField *f, size_t n) {
     return total;
 }
 
+/* Coordinate d, a product, of a run of points along the first axis from
+ * the grid indices `index`, into at[0 .. run-1]. */
+static void gather_product(const NimbrelField *f, int d, const size_t *index, size_t run,
+                           double *at) {
+    int a = f->axis_of[d], b = f->factor_axis[d];
+    const double *c = f->coord[d] + index[a];
+    const double *k = f->factor[d] + index[b];
+    size_t cs = a == 0, ks = b == 0;
+    double s = f->shift[d];
+    for (size_t i = 0; i < run; i++) {
+        double v = c[cs * i] * k[ks * i];
+        at[i] = s != 0.0 ? v + s : v;
+    }
+}
+
 /* The coordinates of points first .. first + m - 1 into at[d][0 .. m-1]. */
 static void gather(const NimbrelField *f, size_t first, size_t m, double (*at)[BLOCK]) {
     if (f->axes == 0) {
         for (int d = 0; d < f->dims; d++) {
             const double *c = f->coord[d];
+            const double *k = f->factor[d];
             double s = f->shift[d];
-            if (f->length[d] == 1) {
+            if (k != NULL) {
+                size_t at0 = f->length[d] == 1 ? 0 : first;
+                size_t step = f->length[d] == 1 ? 0 : 1;
+                for (size_t j = 0; j < m; j++) {
+                    double v = c[at0 + step * j] * k[at0 + step * j];
+                    at[d][j] = s != 0.0 ? v + s : v;
+                }
+            } else if (f->length[d] == 1) {
                 double v = s != 0.0 ? c[0] + s : c[0];
                 for (size_t j = 0; j < m; j++) at[d][j] = v;
             } else if (s != 0.0) {
@@ -47,7 +70,9 @@ static void gather(const NimbrelField *f, size_t first, size_t m, double (*at)[B
         for (int d = 0; d < f->dims; d++) {
             const double *c = f->coord[d];
             double s = f->shift[d];
-            if (f->axis_of[d] == 0 && s != 0.0) {
+            if (f->factor[d] != NULL) {
+                gather_product(f, d, index, run, at[d] + j);
+            } else if (f->axis_of[d] == 0 && s != 0.0) {
                 for (size_t i = 0; i < run; i++) at[d][j + i] = c[index[0] + i] + s;
             } else if (f->axis_of[d] == 0) {
                 for (size_t i = 0; i < run; i++) at[d][j + i] = c[index[0] + i];
@@ -70,7 +95,7 @@ static void gather(const NimbrelField *f, size_t first, size_t m, double (*at)[B
 static int direct(const NimbrelField *f) {
     int direct = f->axes == 0;
     for (int d = 0; d < f->dims; d++) {
-        direct = direct && f->length[d] != 1 && f->shift[d] == 0.0;
+        direct = direct && f->length[d] != 1 && f->shift[d] == 0.0 && f->factor[d] == NULL;
     }
     return direct;
 }
@@ -140,6 +165,35 @@ void nimbrel_field_curl(const NimbrelField *f, size_t start, size_t count, doubl
     }
 }
 
+/* The index of point p along grid axis k of f, or p itself for points
+ * given one by one. */
+static size_t index_along(const NimbrelField *f, int k, size_t p) {
+    if (f->axes == 0) return p;
+    for (int a = 0; a < k; a++) p /= f->size[a];
+    return p % f->size[k];
+}
+
+void nimbrel_field_tangent(const NimbrelField *f, const NimbrelTangent *t, size_t start,
+                           size_t count, double *const *out, double reach, size_t *far) {
+    double g[4][BLOCK];
+    for (size_t done = 0; done < count; done += BLOCK) {
+        size_t m = count - done < BLOCK ? count - done : BLOCK;
+        double *const d[4] = {g[0], g[1], g[2], g[3]};
+        fill_block(f, start + done, m, out[0] + done, d, reach, far);
+        for (size_t j = 0; j < m; j++) {
+            size_t p = start + done + j;
+            size_t i = index_along(f, t->lon_axis, p), k = index_along(f, t->lat_axis, p);
+            double cos_lon = t->cos_lon[i], sin_lon = t->sin_lon[i];
+            double cos_lat = t->cos_lat[k], sin_lat = t->sin_lat[k];
+            double gx = g[0][j], gy = g[1][j], gz = g[2][j];
+            double h = (gx * cos_lon) + (gy * sin_lon);
+            out[1][done + j] = ((gy * cos_lon) - (gx * sin_lon)) * t->scale;
+            out[2][done + j] = ((gz * cos_lat) - (h * sin_lat)) * t->scale;
+            if (f->dims == 4) out[3][done + j] = g[3][j];
+        }
+    }
+}
+
 void nimbrel_field_warp(const NimbrelField *f, const NimbrelWarp *w, size_t start, size_t count,
                         double *out, double reach, size_t *far) {
     double at[4][BLOCK], shifted[4][BLOCK], moved[4][BLOCK], d[BLOCK];
@@ -165,6 +219,7 @@ void nimbrel_field_warp(const NimbrelField *f, const NimbrelWarp *w, size_t star
         for (int e = 0; e < f->dims; e++) {
             landed.coord[e] = moved[e];
             landed.length[e] = m;
+            landed.factor[e] = NULL;
             landed.shift[e] = 0.0;
         }
         fill_block(&landed, 0, m, out + done, NULL, reach, far ? far + f->dims : NULL);

@@ -15,8 +15,15 @@
  * coord[d][i_k] with k = axis_of[d]: several coordinates may follow one
  * axis (a torus, a circle of frames).
  *
- * Shifts.  A coordinate whose shift is not 0 is the coordinate given plus
- * the shift, (c + shift), before anything else: a copy of the field moved
+ * Products.  A coordinate whose factor is not NULL is the product of two
+ * tables, (c * factor): on a grid, c as above times factor[d][i_k] with
+ * k = factor_axis[d]; for points given one by one, times factor[d][i] (or
+ * factor[d][0] when length[d] is 1).  On a sphere grid, x and y are the
+ * products (radius cos lat) * cos lon of a row's table and a column's,
+ * each computed once.
+ *
+ * Shifts.  A coordinate whose shift is not 0 is the coordinate given (or
+ * the product) plus the shift, (c + shift), before anything else: a copy of the field moved
  * by a fixed offset, such as the potentials of a curl.
  *
  * Values.  With octaves.count == 0, a point's value is the evaluator's at
@@ -66,13 +73,15 @@ typedef struct NimbrelField {
     NimbrelBatchFn fn;
     NimbrelEnv *env;
     NimbrelGradients *grads;
-    int dims;               /* coordinates per point: nimbrel_batch_dims(fn) */
-    int axes;               /* 0: points given one by one; else grid axes */
-    size_t size[4];         /* points along each grid axis */
-    int axis_of[4];         /* the grid axis each coordinate follows */
-    const double *coord[4]; /* per coordinate: point array or table */
-    size_t length[4];       /* points given one by one: n, or 1 to recycle */
-    double shift[4];        /* added to each coordinate, 0 for none */
+    int dims;                /* coordinates per point: nimbrel_batch_dims(fn) */
+    int axes;                /* 0: points given one by one; else grid axes */
+    size_t size[4];          /* points along each grid axis */
+    int axis_of[4];          /* the grid axis each coordinate follows */
+    const double *coord[4];  /* per coordinate: point array or table */
+    size_t length[4];        /* points given one by one: n, or 1 to recycle */
+    const double *factor[4]; /* per coordinate: NULL, or its factor's table */
+    int factor_axis[4];      /* the grid axis each factor follows */
+    double shift[4];         /* added to each coordinate, 0 for none */
     NimbrelOctaves octaves;
     double missing;
 } NimbrelField;
@@ -106,6 +115,35 @@ void nimbrel_field_fill(const NimbrelField *f, size_t start, size_t count, doubl
  * for f[0], far[octaves + i] for f[1], and so on.  Allocates nothing. */
 void nimbrel_field_curl(const NimbrelField *f, size_t start, size_t count, double *const *out,
                         double reach, size_t *far);
+
+/* East and north on a sphere.  The points of f lie on a sphere, at
+ * (x, y, z) = ((radius cos lat) cos lon, (radius cos lat) sin lon,
+ * radius sin lat) with a fourth coordinate, time, in 4D.  A NimbrelTangent
+ * holds the cosines and sines of the points' longitudes and latitudes: on
+ * a grid, tables along the axes lon_axis and lat_axis; for points given
+ * one by one, one entry per point.  From the derivatives (gx, gy, gz, gw)
+ * of nimbrel_field_fill, the derivatives along the sphere per unit of
+ * distance are the gradient's components along the unit vectors east,
+ * (-sin lon, cos lon, 0), and north, (-sin lat cos lon, -sin lat sin lon,
+ * cos lat), times `scale` (1 for distances in noise units), in this order:
+ *
+ *   h = (gx * cos_lon) + (gy * sin_lon)
+ *   east = ((gy * cos_lon) - (gx * sin_lon)) * scale
+ *   north = ((gz * cos_lat) - (h * sin_lat)) * scale
+ *
+ * and in 4D the derivative by time, gw, as it is. */
+typedef struct NimbrelTangent {
+    const double *cos_lon, *sin_lon, *cos_lat, *sin_lat;
+    int lon_axis, lat_axis; /* on a grid: the axes the tables follow */
+    double scale;
+} NimbrelTangent;
+
+/* The value into out[0], east into out[1], north into out[2] and, in 4D,
+ * the derivative by time into out[3], at points start .. start + count -
+ * 1 of f, each array from its index 0.  Where the value is missing, so is
+ * every derivative.  far as for nimbrel_field_fill.  Allocates nothing. */
+void nimbrel_field_tangent(const NimbrelField *f, const NimbrelTangent *t, size_t start,
+                           size_t count, double *const *out, double reach, size_t *far);
 
 /* Domain warping.  Each point p (its coordinates as the field gives them)
  * is moved along every axis k by the field's plain noise at the point

@@ -1,7 +1,7 @@
 #include "fp_strict.h"
-/* nimbrel_turns.c - sine and cosine of whole fractions of a turn
+/* nimbrel_turns.c - sine and cosine of fractions of a turn and of degrees
  *
- * nimbrel_turns.h describes the method and its accuracy.
+ * nimbrel_turns.h describes the methods and their accuracy.
  */
 #include <math.h>
 #include <stdint.h>
@@ -11,6 +11,10 @@
 /* pi / 4 as the sum of two doubles: the nearest double, and the rest. */
 static const double PIO4_HI = 7.85398163397448278999e-01; /* 0x3FE921FB54442D18 */
 static const double PIO4_LO = 3.06161699786838301793e-17; /* 0x3C81A62633145C07 */
+
+/* pi / 180 as the sum of two doubles: the nearest double, and the rest. */
+static const double PI180_HI = 1.74532925199432954744e-02; /* 0x3F91DF46A2529D39 */
+static const double PI180_LO = 2.94865227087016868684e-19; /* 0x3C15C1D8BECDD291 */
 
 /* 2^27 + 1: multiplying by it splits a double into two halves of 26 bits. */
 static const double SPLITTER = 134217729.0;
@@ -133,4 +137,53 @@ void nimbrel_sincos_turns(uint32_t k, uint32_t n, double *s, double *c) {
             *c = ct;
             break;
     }
+}
+
+void nimbrel_sincos_degrees(double x, double *s, double *c) {
+    if (!isfinite(x)) {
+        *s = NAN;
+        *c = NAN;
+        return;
+    }
+    double r = fmod(fabs(x), 360.0);
+    int q = r >= 270.0 ? 3 : r >= 180.0 ? 2 : r >= 90.0 ? 1 : 0;
+    double t = r - 90.0 * q;
+    int swap = t > 45.0;
+    double u = swap ? 90.0 - t : t;
+    /* An angle so small that the product's error would underflow is
+     * scaled up by 2^600 first; its sine is then hi 2^-600, its cosine 1. */
+    int tiny = u < 0x1p-900;
+    if (tiny) u = u * 0x1p600;
+    double hi, lo, e;
+    exact_product(u, PI180_HI, &hi, &e);
+    e = e + u * PI180_LO;
+    /* |e| is below an ulp of hi, so this sum and its error are exact. */
+    double p = hi;
+    hi = p + e;
+    lo = e - (hi - p);
+    double su = tiny ? hi * 0x1p-600 : kernel_sin(hi, lo);
+    double cu = tiny ? 1.0 : kernel_cos(hi, lo);
+    double st = swap ? cu : su, ct = swap ? su : cu;
+    /* The angle is q 90 + t degrees. */
+    double sr, cr;
+    switch (q) {
+        case 0:
+            sr = st;
+            cr = ct;
+            break;
+        case 1:
+            sr = ct;
+            cr = 0.0 - st;
+            break;
+        case 2:
+            sr = 0.0 - st;
+            cr = 0.0 - ct;
+            break;
+        default:
+            sr = 0.0 - ct;
+            cr = st;
+            break;
+    }
+    *s = x < 0.0 ? 0.0 - sr : sr;
+    *c = cr;
 }

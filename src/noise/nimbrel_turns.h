@@ -1,4 +1,4 @@
-/* nimbrel_turns.h - sine and cosine of whole fractions of a turn
+/* nimbrel_turns.h - sine and cosine of fractions of a turn and of degrees
  *
  * nimbrel_sincos_turns(k, n, &s, &c) sets s = sin(2 pi k / n) and
  * c = cos(2 pi k / n), the point k of n spaced evenly round the unit
@@ -48,6 +48,37 @@ extern "C" {
 #endif
 
 void nimbrel_sincos_turns(uint32_t k, uint32_t n, double *s, double *c);
+
+/* nimbrel_sincos_degrees(x, &s, &c) sets s = sin(x pi / 180) and
+ * c = cos(x pi / 180) for an angle x in degrees, with the same bits on
+ * every platform: the longitudes and latitudes of a sphere take their
+ * points from here.
+ *
+ * Method, in IEEE double operations in the order written:
+ *
+ *   1. Reduction, exact: a = |x|, r = fmod(a, 360) (a remainder is
+ *      always exact), the quadrant q = 0 .. 3 from comparisons of r with
+ *      90, 180 and 270, and t = r - 90 q, exact since 90 q is within a
+ *      factor of 2 of r (Sterbenz), so that t is in [0, 90).  Above 45,
+ *      u = 90 - t (exact too) and the sine and cosine swap, so that u is
+ *      in [0, 45].
+ *   2. u pi / 180 as a double-double hi + lo: Dekker's exact product of u
+ *      and pi / 180's leading double, plus u times its trailing one.  (Below
+ *      2^-900 degrees, u is scaled by 2^600 first, so that the product's
+ *      error does not underflow, and the sine is hi 2^-600, the cosine 1.)
+ *   3. The sine and cosine kernels of nimbrel_sincos_turns on hi + lo.
+ *   4. The quadrant's signs, then the sign of x for the sine.  A negated
+ *      value is computed as 0.0 - v, so a zero is always +0.0: -180 and
+ *      180 give the same bits, and so do -0.0 and 0.0.
+ *
+ * Accuracy: faithful, within 1 ulp of the true value (the tests check
+ * raster cell centres, neighbours of the multiples of 45 and random
+ * angles of every magnitude against extended precision; the largest
+ * error seen is 0.77 ulp); every multiple of 90 degrees is exact (0, +1,
+ * -1, zeros +0.0).  NaN and infinite x give
+ * NaN for both.
+ */
+void nimbrel_sincos_degrees(double x, double *s, double *c);
 
 #ifdef __cplusplus
 }

@@ -64,6 +64,14 @@ test_that("grids, fractals, derived and seamless fields do not depend on kernel 
     function() curl_grid(c(20, 20, 15), octaves = 2, seed = 2),
     function() warp_grid(c(150, 120), type = "smooth", octaves = 2, seed = 2),
     function() surface_normals(c(150, 120), octaves = 3, seed = 2),
+    function() noise_sphere(c(160, 80), 2, "smooth", octaves = 3, seed = 2),
+    function() noise_sphere(c(60, 30), 2, t = c(0, 0.5, 3), fractal = "ridged", seed = 2),
+    function() {
+      space <- noise_space("smooth", 3, seed = 2)
+      on.exit(close(space))
+      pts <- mixed_points(30000, 2)
+      sphere_gradient(space, pts[[1]], pts[[2]] / 5, radius = 3, octaves = 2)
+    },
     function() {
       space <- noise_space("smooth", 3, seed = 2)
       on.exit(close(space))
