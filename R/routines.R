@@ -20,6 +20,15 @@ sample_grid <- function(handle, record, layout, output, params, progress) {
   .Call(`_nimbrel2_sample_grid`, handle, record, layout, output, params, progress)
 }
 
+# sample_grid() on a thread of its own (src/binding/pending.cpp): start it,
+# collect its result (once), or stop it. The space behind `handle` must
+# stay open until the evaluation is collected or stopped.
+sample_grid_start <- function(handle, record, layout, output, params) {
+  .Call(`_nimbrel2_sample_grid_start`, handle, record, layout, output, params)
+}
+sample_grid_collect <- function(pending) .Call(`_nimbrel2_sample_grid_collect`, pending)
+sample_grid_stop <- function(pending) .Call(`_nimbrel2_sample_grid_stop`, pending)
+
 # Regular grids, list(dim, frequency, origin): the coordinates along each
 # axis; the lattice index of each axis' first element and the largest
 # coordinate magnitude of the grid's points, list(first, reach).

@@ -21,6 +21,9 @@
     X(space_count, 0)        \
     X(sample_points, 6)      \
     X(sample_grid, 6)        \
+    X(sample_grid_start, 5)  \
+    X(sample_grid_collect, 1) \
+    X(sample_grid_stop, 1)   \
     X(grid_axes, 1)          \
     X(grid_extent, 1)        \
     X(reach_limit, 2)        \
