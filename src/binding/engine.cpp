@@ -278,8 +278,7 @@ void fill_detached(const Task &task, size_t n, double *const *out, int pool,
                    const std::atomic<bool> &stop) {
     size_t chunk = std::max<size_t>(256, chunk_work / evaluations(task));
     Chunks chunks((n + chunk - 1) / chunk);
-    pool = n * evaluations(task) < parallel_work ? 1
-                                                 : (int)std::min<size_t>(pool, chunks.count());
+    pool = n * evaluations(task) < parallel_work ? 1 : (int)std::min<size_t>(pool, chunks.count());
     auto fill_chunk = [&](size_t k, int) {
         size_t start = k * chunk;
         fill_range(task, start, std::min(chunk, n - start), out, NAN, nullptr);

@@ -61,7 +61,8 @@ class PendingGrid {
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                if (finished_.wait_for(lock, std::chrono::milliseconds(10), [&] { return done_; })) {
+                if (finished_.wait_for(lock, std::chrono::milliseconds(10),
+                                       [&] { return done_; })) {
                     break;
                 }
             }

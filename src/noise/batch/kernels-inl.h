@@ -863,8 +863,8 @@ static void run_fractal(const Ctx &c, const NimbrelOctaves &o, const NimbrelZero
 NIMBREL_INLINE D atan_polynomial(D z) {
     const double *a = nimbrel_atan_q;
     D z2 = z * z, z4 = z2 * z2;
-    D p01 = a[0] + a[1] * z, p23 = a[2] + a[3] * z, p45 = a[4] + a[5] * z,
-      p67 = a[6] + a[7] * z, p89 = a[8] + a[9] * z, p1011 = a[10] + a[11] * z;
+    D p01 = a[0] + a[1] * z, p23 = a[2] + a[3] * z, p45 = a[4] + a[5] * z, p67 = a[6] + a[7] * z,
+      p89 = a[8] + a[9] * z, p1011 = a[10] + a[11] * z;
     D q03 = p01 + z2 * p23, q47 = p45 + z2 * p67, q811 = p89 + z2 * p1011;
     return q03 + z4 * (q47 + z4 * q811);
 }
