@@ -48,8 +48,16 @@ class PendingGrid {
 
     void start(int pool) {
         worker_ = std::thread([this, pool] {
-            fill_detached(job.data.task, job.count, job.out, pool, stopped_);
+            bool failed = false;
+            try {
+                fill_detached(job.data.task, job.count, job.out, pool, stopped_);
+            } catch (...) {
+                // Nothing of the engine's throws but a failure to start
+                // threads, which leaves the result unfilled.
+                failed = true;
+            }
             std::lock_guard<std::mutex> lock(mutex_);
+            failed_ = failed;
             done_ = true;
             finished_.notify_all();
         });
@@ -74,6 +82,8 @@ class PendingGrid {
             }
         }
         if (worker_.joinable()) worker_.join();
+        if (failed_) cpp11::stop("The grid's evaluation could not start its threads");
+        if (stopped_.load()) cpp11::stop("The pending grid evaluation was stopped");
     }
 
     void stop() {
@@ -97,7 +107,7 @@ class PendingGrid {
     std::atomic<bool> stopped_{false};
     std::mutex mutex_;
     std::condition_variable finished_;
-    bool done_ = false;
+    bool done_ = false, failed_ = false;
 };
 
 using pending = cpp11::external_pointer<PendingGrid>;
