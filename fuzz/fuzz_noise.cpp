@@ -348,7 +348,8 @@ int check_angles(const uint8_t *data, size_t size) {
         per_pair[i] = nimbrel_atan2(y[i], x[i]);
         double plain_t = plain_nimbrel_atan(t[i]), plain_pair = plain_nimbrel_atan2(y[i], x[i]);
         if (!same_angle(per_point[i], plain_t)) {
-            angle_failure("atan differs from the plain build", "", t[i], 0.0, per_point[i], plain_t);
+            angle_failure("atan differs from the plain build", "", t[i], 0.0, per_point[i],
+                          plain_t);
         }
         if (!same_angle(per_pair[i], plain_pair)) {
             angle_failure("atan2 differs from the plain build", "", y[i], x[i], per_pair[i],

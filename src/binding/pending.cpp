@@ -4,9 +4,9 @@
 //
 // sample_grid_start(handle, record, layout, output, params)
 //   Everything sample_grid() (evaluate.cpp) reads and allocates is read
-//   and allocated here, on R's thread; then a thread of its own fills the
-//   result, through the engine's fill without R (fill_detached), on
-//   threads() threads.  Returns the pending evaluation, an external
+//   and allocated here, on R's thread; then the worker, a thread of the
+//   package's own, fills the result, through the engine's fill without R
+//   (fill_detached), on threads() threads.  Returns the pending evaluation, an external
 //   pointer.  The space behind `handle` must stay open until it is
 //   collected or stopped.
 // sample_grid_collect(pending)
@@ -19,9 +19,13 @@
 //   collector finalises it.
 //
 // Declared in routines.h.
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -37,6 +41,54 @@ namespace nimbrel2 {
 
 namespace {
 
+// The one thread that runs the pending evaluations, one after another,
+// for the whole session: the engine's OpenMP team is then made once, as
+// it is for R's own thread, where a thread per evaluation would make a
+// team each time, which measured about 5 ms per block of a raster.
+// Made when first needed, and again in a process forked from the one
+// that made it (threads do not survive a fork); it sleeps when idle, and
+// lives until the process ends.
+class Worker {
+   public:
+    static Worker &get() {
+        static Worker *worker = nullptr;
+        static pid_t owner = 0;
+        if (!worker || owner != getpid()) {
+            // A forked process's copy is left as it is: its thread is gone.
+            worker = new Worker();
+            owner = getpid();
+        }
+        return *worker;
+    }
+
+    void post(std::function<void()> job) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+        waiting_.notify_one();
+    }
+
+   private:
+    Worker() : thread_([this] { serve(); }) { thread_.detach(); }
+
+    void serve() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                waiting_.wait(lock, [&] { return !jobs_.empty(); });
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable waiting_;
+    std::deque<std::function<void()>> jobs_;
+    std::thread thread_;
+};
+
 // A grid's evaluation in progress, and the R objects it reads: the
 // layout's tables and the handle, held until it is dropped.
 class PendingGrid {
@@ -47,7 +99,7 @@ class PendingGrid {
     GridJob job;
 
     void start(int pool) {
-        worker_ = std::thread([this, pool] {
+        Worker::get().post([this, pool] {
             bool failed = false;
             try {
                 fill_detached(job.data.task, job.count, job.out, pool, stopped_);
@@ -61,6 +113,7 @@ class PendingGrid {
             done_ = true;
             finished_.notify_all();
         });
+        started_ = true;
     }
 
     // Waits for the fill, checking for an interrupt every few
@@ -81,14 +134,17 @@ class PendingGrid {
                 throw;
             }
         }
-        if (worker_.joinable()) worker_.join();
         if (failed_) cpp11::stop("The grid's evaluation could not start its threads");
         if (stopped_.load()) cpp11::stop("The pending grid evaluation was stopped");
     }
 
+    // Stops the fill and waits until the worker has left it (at once when
+    // it has not begun: it then begins by seeing the stop).
     void stop() {
         stopped_.store(true, std::memory_order_relaxed);
-        if (worker_.joinable()) worker_.join();
+        if (!started_) return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        finished_.wait(lock, [&] { return done_; });
     }
 
     bool collected = false;
@@ -103,7 +159,7 @@ class PendingGrid {
 
    private:
     cpp11::sexp handle_, layout_;
-    std::thread worker_;
+    bool started_ = false;
     std::atomic<bool> stopped_{false};
     std::mutex mutex_;
     std::condition_variable finished_;
