@@ -171,3 +171,17 @@ check_reach <- function(reach, variant, dimensions, args, call) {
       i = "Lower {args}."), call)
   }
 }
+
+# Refuses a path that cannot be written: its folder is missing or not
+# writable, or it is a folder itself.
+check_writable_path <- function(path, arg, call) {
+  folder <- dirname(path)
+  if (!dir.exists(folder)) {
+    abort(c("Cannot write {.file {path}}: there is no folder {.file {folder}}.",
+      i = "Create the folder first, or give a path in one that exists."), call)
+  }
+  if (file.access(folder, 2L) != 0L) {
+    abort("Cannot write {.file {path}}: the folder {.file {folder}} is not writable.", call)
+  }
+  if (dir.exists(path)) abort("{.arg {arg}} is a folder: {.file {path}}.", call)
+}

@@ -67,6 +67,14 @@ grid_values <- function(field, layout, options = NULL, output = "value", params 
     progress_config())
 }
 
+# grid_values() on a thread of its own: gives the pending evaluation, whose
+# values sample_grid_collect() gives (see R/routines.R). The field's space
+# stays open until then.
+grid_values_started <- function(field, layout, options = NULL, output = "value", params = NULL) {
+  sample_grid_start(field$handle, with_options(drawn_record(field), options), layout, output,
+    params)
+}
+
 # Warns that points beyond the reach limit gave 0: `far` counts them per
 # evaluation, as sample_points() gives them: per octave (one entry for the
 # plain noise); for a 3D curl, the octaves of each potential in turn; for

@@ -70,15 +70,7 @@ check_gif_file <- function(file, call) {
   if (!(is.character(file) && length(file) == 1L && !is.na(file) && nzchar(file))) {
     abort("{.arg file} must be one path.", call)
   }
-  folder <- dirname(file)
-  if (!dir.exists(folder)) {
-    abort(c("Cannot write {.file {file}}: there is no folder {.file {folder}}.",
-      i = "Create the folder first, or give a path in one that exists."), call)
-  }
-  if (file.access(folder, 2L) != 0L) {
-    abort("Cannot write {.file {file}}: the folder {.file {folder}} is not writable.", call)
-  }
-  if (dir.exists(file)) abort("{.arg file} is a folder: {.file {file}}.", call)
+  check_writable_path(file, "file", call)
 }
 
 # Draws a raster over the whole of a PNG of `size` pixels, one block of

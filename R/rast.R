@@ -20,6 +20,9 @@
 #' [noise_space()] describes, or that of an open `space =` (2D, or 3D with
 #' `z`).
 #'
+#' The layers are named after what they hold: `"height"` by default, or
+#' `"z=..."` for each slice of `z`.
+#'
 #' The map units are those of the template's coordinate reference system:
 #' metres for most projected systems (UTM, national grids), feet for some,
 #' and degrees for longitude and latitude, where features are
@@ -46,16 +49,54 @@
 #' [terra::project()] it. Tiles from [rast_tiles()] join exactly as they
 #' do on the plane.
 #'
+#' @section Terrain layers:
+#' `layers` asks for a terrain's layers, in the order given, for a
+#' projected template (map units of length, such as metres), or on the
+#' sphere (where lengths are metres along it, east and north): the surface
+#' whose height at a cell is `relief` times the noise there, so `relief`
+#' is the height, in map units, of one unit of noise, and the noise's
+#' range of about -1 to 1 spans `2 * relief`.
+#'
+#' * `"height"`: `relief * n`, with `n` the noise of the section above.
+#' * `"dx"`, `"dy"`: the height's derivatives per map unit, east (x) and
+#'   north (y): `relief * (g * frequency)` for `g` the noise's exact
+#'   derivative, as [gradient_sample()] gives it at the cell's centre
+#'   times `frequency`.
+#' * `"slope"`: the surface's angle from the horizontal, in radians,
+#'   `atan(sqrt(dx^2 + dy^2))`.
+#' * `"aspect"`: the direction the surface faces, in radians clockwise from
+#'   north, `atan2(-dx, -dy)` taken into `[0, 2 * pi)`, and `pi / 2` where
+#'   the slope is 0.
+#'
+#' Slope and aspect are those [terra::terrain()] defines (with `unit =
+#' "radians"`), and [terra::shade()] takes them as they are; but each cell
+#' is exact, from the derivatives at its centre, with the package's own
+#' arctangents (as in [surface_normals()], the same bits on every
+#' platform), where `terra::terrain()` differences the heights of the
+#' neighbouring cells, and has none to difference at the raster's edges.
+#' So tiles from [rast_tiles()] join into exactly the layers of the whole.
+#'
 #' @section Writing:
 #' With `filename`, the raster is written as terra's own functions write
 #' theirs: [terra::writeStart()], one [terra::writeValues()] per block of
 #' rows, [terra::writeStop()]. Each block holds at most 2^22 noise
 #' evaluations (cells times layers times octaves) and is computed by the
-#' package's engine, on [noise_threads()] threads; the peak memory stays
-#' far below 512 MB whatever the raster's size, since GDAL's block cache
-#' is also held to 16 MB while writing ([terra::gdalCache()], put back
-#' afterwards). A progress bar follows the rows in interactive sessions
-#' (see [nimbrel2-progress]), and Ctrl-C stops the call between blocks.
+#' package's engine, on [noise_threads()] threads, while the block before
+#' it is written: at most two blocks are in memory at once, and the peak
+#' memory stays far below 512 MB whatever the raster's size, since GDAL's
+#' block cache is also held to 16 MB while writing ([terra::gdalCache()],
+#' put back afterwards). A progress bar follows the rows in interactive
+#' sessions (see [nimbrel2-progress]), and Ctrl-C stops the call between
+#' blocks.
+#'
+#' A GeoTIFF compresses its blocks as they are written, by terra's default
+#' with LZW, which on one thread would take far longer than the noise. So
+#' when `wopt` sets no `gdal` options of its own, `noise_rast()` gives
+#' GDAL the creation option `NUM_THREADS`, as many threads as
+#' [noise_threads()], for a GeoTIFF (a `filename` ending in `.tif` or
+#' `.tiff`, or `""`): the same file, written sooner. With `gdal` options of
+#' your own, such as `wopt = list(gdal = c("COMPRESS=DEFLATE",
+#' "NUM_THREADS=ALL_CPUS"))`, they are used as they are.
 #'
 #' The file appears under its name only once it is complete: it is
 #' written under a temporary name in the same folder (its name with
@@ -104,6 +145,12 @@
 #' @param space `NULL`, or an open space from [noise_space()] (of 2
 #'   dimensions, or 3 with `z`; on the sphere 3, or 4 with `z`) whose field
 #'   to use, in place of `type`, `seed` and `continuous`.
+#' @param layers The layers to make, for 2D noise over a projected
+#'   template or for noise on the sphere: one or more of `"height"` (the
+#'   default: the noise times `relief`), `"dx"`, `"dy"`, `"slope"` and
+#'   `"aspect"`, in the order wanted (see the section on terrain layers).
+#' @param relief The height, in map units, of one unit of noise: a
+#'   positive number, 1 by default.
 #' @param filename The file to write, whose extension chooses the format
 #'   (`".tif"` for a GeoTIFF), or `""` to let terra decide.
 #' @param overwrite Whether to replace `filename` if it exists.
@@ -114,8 +161,8 @@
 #'   latitude (see the section on the sphere).
 #' @param radius With `sphere = TRUE`, the sphere's radius in metres, a
 #'   positive number: by default the Earth's mean radius, 6371008.8.
-#' @return A `SpatRaster` with the template's geometry and one layer (or one
-#'   per element of `z`), backed by `filename` when it is given.
+#' @return A `SpatRaster` with the template's geometry and one layer per
+#'   element of `layers` (or of `z`), backed by `filename` when it is given.
 #' @seealso [rast_tiles()] to make a large raster in tiles, on the workers
 #'   of a cluster; [noise_spatraster()] for a grid already in memory.
 #' @export
@@ -145,6 +192,11 @@
 #'   # Three slices of a 3D field, 1 km apart
 #'   slices <- noise_rast(template, 1 / 5000, seed = 1, z = c(0, 1000, 2000))
 #'   terra::plot(slices, nc = 3)
+#'   # Hills up to some 800 m high, their slopes and a hillshade
+#'   terrain <- noise_rast(template, 1 / 5000, "smooth", seed = 1, octaves = 6,
+#'     layers = c("height", "slope", "aspect"), relief = 800)
+#'   hill <- terra::shade(terrain[["slope"]], terrain[["aspect"]])
+#'   terra::plot(hill, col = grey.colors(256, 0, 1), legend = FALSE)
 #'   # The whole globe on the sphere: features some 2000 km across
 #'   globe <- terra::rast(ncols = 360, nrows = 180)
 #'   planet <- noise_rast(globe, 1 / 2e6, "smooth", seed = 1, octaves = 6, sphere = TRUE)
@@ -152,8 +204,8 @@
 #' }
 noise_rast <- function(x, frequency, type = "fast", seed = NULL, octaves = 1, lacunarity = 2,
                        gain = 0.5, fractal = "fbm", z = NULL, continuous = FALSE, space = NULL,
-                       filename = "", overwrite = FALSE, wopt = list(), sphere = FALSE,
-                       radius = 6371008.8) {
+                       layers = "height", relief = 1, filename = "", overwrite = FALSE,
+                       wopt = list(), sphere = FALSE, radius = 6371008.8) {
   rlang::check_required(x)
   call <- environment()
   need_terra(call)
@@ -163,12 +215,14 @@ noise_rast <- function(x, frequency, type = "fast", seed = NULL, octaves = 1, la
       i = "Features are about 1 / frequency map units across."), call)
   }
   frequency <- check_frequency(frequency, call)
-  z <- check_layers(z, call)
+  z <- check_slices(z, call)
   sphere <- check_flag(sphere, "sphere", call)
   if (sphere) {
     radius <- check_frequency(radius, call, "radius")
     check_lonlat(template$grid, call)
   }
+  layers <- check_terrain_layers(layers, z, template$grid, sphere, call)
+  relief <- check_positive(relief, "relief", call)
   field <- grid_field(2L + (!is.null(z)) + sphere, type, seed, continuous, space, call)
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
   # The centres' coordinates times the frequency, as fractal_sample() is
@@ -194,31 +248,34 @@ noise_rast <- function(x, frequency, type = "fast", seed = NULL, octaves = 1, la
     on.exit(close(held))
     field$handle <- space_handle(held)
   }
-  layers <- if (is.null(z)) 1L else length(z)
-  out <- terra::rast(template$out, nlyrs = layers)
-  names(out) <- if (is.null(z)) "noise" else paste0("z=", z)
+  out <- terra::rast(template$out, nlyrs = max(length(z), length(layers)))
+  names(out) <- if (is.null(z)) layers else paste0("z=", z)
   layout <- list(tables = tables, axis_of = seq_along(tables))
   octave_count <- if (is.null(options)) 1L else options$octaves
-  rows <- block_rows(length(tables[[1]]) * layers, octave_count)
+  rows <- block_rows(length(tables[[1]]) * terra::nlyr(out), octave_count)
+  params <- list(frequency = frequency, relief = relief, layers = layers)
+  # Each block is computed while the one before it is written.
   write_blocks(out, target, wopt, rows, function(first, n) {
     block <- tables[[2]][first - 1 + seq_len(n)]
-    if (sphere) return(sphere_rows(field, options, tables[[1]], block, tables[3][[1]],
-      radius * frequency))
+    if (sphere) {
+      return(sphere_rows(field, options, tables[[1]], block, tables[3][[1]], radius * frequency,
+        params))
+    }
     layout$tables[[2]] <- block
-    values <- grid_values(field, layout, options)
-    dim(values) <- NULL
-    values
+    grid_values_started(field, layout, options, "terrain", params)
   }, call)
 }
 
 # The values of a block of a raster on the sphere, layer after layer, each
-# row after row from the top: the field (with the fractal options) at the
-# longitudes `lon` of the columns and the latitudes `lat` of the rows, at
-# times `t` (NULL for 3D), on a sphere of `radius` in noise space.
-sphere_rows <- function(field, options, lon, lat, t, radius) {
-  sphere <- list(lon = lon, lat = lat, t = t, radius = radius, scale = 1, grid = TRUE)
-  values <- sample_sphere(field$handle, with_options(field$record, options), sphere, "value",
-    progress_config())
+# row after row from the top: the terrain layers `params` asks for of the
+# field (with the fractal options) at the longitudes `lon` of the columns
+# and the latitudes `lat` of the rows, at times `t` (NULL for 3D), on a
+# sphere of `radius` in noise space, with slopes per metre.
+sphere_rows <- function(field, options, lon, lat, t, radius, params) {
+  sphere <- list(lon = lon, lat = lat, t = t, radius = radius, scale = params$frequency,
+    grid = TRUE)
+  values <- sample_sphere(field$handle, with_options(field$record, options), sphere, "terrain",
+    params, progress_config())
   dim(values) <- NULL
   values
 }
@@ -415,10 +472,31 @@ tile_extent <- function(grid, rows, cols) {
     if (rows[1] == 1L) e[4] else e[4] - (rows[1] - 1) * res[2])
 }
 
-check_layers <- function(z, call) {
+check_slices <- function(z, call) {
   if (is.null(z)) return(NULL)
   if (!(is.numeric(z) && !is.object(z) && length(z) >= 1L && all(is.finite(z)))) {
     abort("{.arg z} must be NULL or a vector of finite numbers, one per layer.", call)
   }
   as.double(z)
+}
+
+terrain_layers <- c("height", "dx", "dy", "slope", "aspect")
+
+check_terrain_layers <- function(layers, z, grid, sphere, call) {
+  if (!(is.character(layers) && length(layers) >= 1L && !anyNA(layers) &&
+    all(layers %in% terrain_layers) && !anyDuplicated(layers))) {
+    abort(c("{.arg layers} must name one or more layers, each once.",
+      i = "The layers are {.or {.val {terrain_layers}}}."), call)
+  }
+  if (!is.null(z) && !identical(layers, "height")) {
+    abort(c("{.arg layers} other than {.val height} are for one surface, without {.arg z}.",
+      i = "Give {.code z = NULL} for the terrain's layers."), call)
+  }
+  # Slopes need heights and distances in one unit: metres on the sphere.
+  if (!identical(layers, "height") && !sphere && terra::is.lonlat(grid)) {
+    abort(c("{.arg layers} other than {.val height} need a projected template, or the sphere.",
+      i = "{.arg x} is in degrees of longitude and latitude, which are no lengths.",
+      i = "Project it first, with {.fn terra::project}, or give {.code sphere = TRUE}."), call)
+  }
+  layers
 }

@@ -35,14 +35,7 @@ rast_target <- function(filename, overwrite, call) {
   folder <- normalizePath(dirname(path.expand(filename)), mustWork = FALSE)
   base <- basename(filename)
   filename <- file.path(folder, base)
-  if (!dir.exists(folder)) {
-    abort(c("Cannot write {.file {filename}}: there is no folder {.file {folder}}.",
-      i = "Create the folder first, or give a path in one that exists."), call)
-  }
-  if (file.access(folder, 2L) != 0L) {
-    abort("Cannot write {.file {filename}}: the folder is not writable.", call)
-  }
-  if (dir.exists(filename)) abort("{.arg filename} is a folder: {.file {filename}}.", call)
+  check_writable_path(filename, "filename", call)
   if (file.exists(filename) && !overwrite) {
     abort(c("{.file {filename}} exists.", i = "Give {.code overwrite = TRUE} to replace it."),
       call)
@@ -58,10 +51,13 @@ rast_target <- function(filename, overwrite, call) {
 # Writes `out`, a raster without values, block by block, to `target`
 # from rast_target() with terra's write options `wopt`: `values(first, n)`
 # gives rows `first` to `first + n - 1`, counted from the top, as one
-# vector, layer after layer, `rows` at a time. `copies` is the number of
-# copies of the cells terra is to allow for when it decides whether a
-# raster without a file fits in memory. Returns the raster written. On an
-# error or an interrupt, what was written is removed.
+# vector, layer after layer, `rows` at a time; or it starts computing them
+# (sample_grid_start()) and gives the pending evaluation, which is
+# collected after the block before it has been handed to terra, so that
+# the two overlap. `copies` is the number of copies of the cells terra is
+# to allow for when it decides whether a raster without a file fits in
+# memory. Returns the raster written. On an error or an interrupt, what
+# was written is removed.
 write_blocks <- function(out, target, wopt, rows, values, call, copies = 4) {
   cache <- terra::gdalCache()
   if (cache > write_cache) {
@@ -70,8 +66,12 @@ write_blocks <- function(out, target, wopt, rows, values, call, copies = 4) {
   }
   # The package's own bar follows the blocks; terra's would follow its own.
   if (is.null(wopt[["progress"]])) wopt[["progress"]] <- 0
+  wopt <- with_gdal_threads(wopt, target)
   started <- FALSE
   on.exit(if (started) abandon(out, target), add = TRUE)
+  # A block still being computed is stopped before anything it reads goes.
+  pending <- NULL
+  on.exit(if (is_pending(pending)) sample_grid_stop(pending), add = TRUE, after = FALSE)
   tryCatch(
     terra::writeStart(out, target$partial, overwrite = TRUE, n = copies, wopt = wopt),
     error = function(e) {
@@ -83,16 +83,26 @@ write_blocks <- function(out, target, wopt, rows, values, call, copies = 4) {
   # Without a file name, terra writes to memory or to a temporary file.
   if (!nzchar(target$partial)) target$temporary <- terra::sources(out)
   total <- terra::nrow(out)
+  firsts <- seq(1, total, by = rows)
+  counts <- pmin(rows, total - firsts + 1)
   bar <- if (progress_wanted()) cli::cli_progress_bar("Noise", total = total)
-  for (first in seq(1, total, by = rows)) {
-    n <- min(rows, total - first + 1)
-    write_rows(out, values(first, n), first, n)
+  pending <- values(firsts[1], counts[1])
+  # Blocks given as they are come one at a time, to hold just one.
+  ahead <- is_pending(pending)
+  for (k in seq_along(firsts)) {
+    block <- collected(pending)
+    pending <- NULL
+    last <- k == length(firsts)
+    if (ahead && !last) pending <- values(firsts[k + 1], counts[k + 1])
+    write_rows(out, block, firsts[k], counts[k])
     # The block is garbage now. R would let such garbage pile up in
     # proportion to what the session holds, a grid as large as the raster
     # in noise_spatraster(); a minor collection, which costs little, frees
     # it at once.
+    rm(block)
     gc(full = FALSE)
-    if (!is.null(bar)) cli::cli_progress_update(set = first + n - 1, id = bar)
+    if (!ahead && !last) pending <- values(firsts[k + 1], counts[k + 1])
+    if (!is.null(bar)) cli::cli_progress_update(set = firsts[k] + counts[k] - 1, id = bar)
   }
   result <- terra::writeStop(out)
   if (nzchar(target$partial)) {
@@ -101,6 +111,36 @@ write_blocks <- function(out, target, wopt, rows, values, call, copies = 4) {
   }
   started <- FALSE
   result
+}
+
+is_pending <- function(x) typeof(x) == "externalptr"
+
+# A block's values: as they are, or collected from their pending
+# evaluation, as a plain vector.
+collected <- function(block) {
+  if (!is_pending(block)) return(block)
+  values <- sample_grid_collect(block)
+  dim(values) <- NULL
+  values
+}
+
+# terra's write options with GDAL's NUM_THREADS set to noise_threads() for
+# a GeoTIFF whose creation options the user left to terra: the compression
+# (LZW, terra's default) then runs on as many threads as the noise, in the
+# background of the writes, and gives the same file. BIGTIFF=IF_SAFER
+# writes a raster whose cells could pass 4 GB as a BigTIFF, where a classic
+# TIFF would fail part way (and terra can crash closing it); smaller files
+# are as before.
+with_gdal_threads <- function(wopt, target) {
+  if (!is.null(wopt[["gdal"]])) return(wopt)
+  type <- wopt[["filetype"]]
+  geotiff <- if (is.null(type)) {
+    !nzchar(target$filename) || grepl("\\.tiff?$", target$filename, ignore.case = TRUE)
+  } else {
+    identical(type, "GTiff")
+  }
+  if (geotiff) wopt[["gdal"]] <- c(paste0("NUM_THREADS=", noise_threads()), "BIGTIFF=IF_SAFER")
+  wopt
 }
 
 # Writes a block of rows. An interrupt that terra sees while writing, it

@@ -23,10 +23,20 @@ sample_grid <- function(handle, record, layout, output, params, progress) {
 # A field of 3 or 4 dimensions on a sphere: at points, or on the grid of
 # every longitude and latitude (and time) of `sphere`, list(lon, lat, t,
 # radius, scale, grid); output "value" or "tangent" (the value and its
-# derivatives east and north, times scale, and by time).
-sample_sphere <- function(handle, record, sphere, output, progress) {
-  .Call(`_nimbrel2_sample_sphere`, handle, record, sphere, output, progress)
+# derivatives east and north, times scale, and by time), or on a grid
+# "terrain" with `params` as for sample_grid().
+sample_sphere <- function(handle, record, sphere, output, params, progress) {
+  .Call(`_nimbrel2_sample_sphere`, handle, record, sphere, output, params, progress)
 }
+
+# sample_grid() on a thread of its own (src/binding/pending.cpp): start it,
+# collect its result (once), or stop it. The space behind `handle` must
+# stay open until the evaluation is collected or stopped.
+sample_grid_start <- function(handle, record, layout, output, params) {
+  .Call(`_nimbrel2_sample_grid_start`, handle, record, layout, output, params)
+}
+sample_grid_collect <- function(pending) .Call(`_nimbrel2_sample_grid_collect`, pending)
+sample_grid_stop <- function(pending) .Call(`_nimbrel2_sample_grid_stop`, pending)
 
 # Regular grids, list(dim, frequency, origin): the coordinates along each
 # axis; the lattice index of each axis' first element and the largest

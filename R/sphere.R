@@ -177,7 +177,7 @@ noise_sphere <- function(dim, radius = 2, type = "fast", seed = NULL, octaves = 
   lat <- ((2 * request$rows - 1) * 90) / size[2] - 90
   sphere <- list(lon = lon, lat = lat, t = t, radius = radius, scale = 1, grid = TRUE)
   values <- sample_sphere(field$handle, with_options(drawn_record(field), options), sphere,
-    "value", progress_config())
+    "value", NULL, progress_config())
   tile_marked(values, request)
 }
 
@@ -232,7 +232,7 @@ sphere_points <- function(space, lon, lat, radius, t, call) {
 sphere_values <- function(space, sphere, options, output, call) {
   sphere <- c(sphere, list(scale = 1, grid = FALSE))
   record <- with_options(space_record(space), options)
-  values <- sample_sphere(space_handle(space), record, sphere, output, progress_config())
+  values <- sample_sphere(space_handle(space), record, sphere, output, NULL, progress_config())
   far <- attr(values, "far")
   if (!is.null(far)) {
     attr(values, "far") <- NULL

@@ -307,7 +307,9 @@ lines <- c(lines, "## Derived fields and the complete smooth walks", "",
 # Rasters written block by block, when bench/rast.R has run.
 if (file.exists(file.path(dir, "rast.rds"))) {
   ra <- get_result("rast")
-  tab <- data.frame(cells = ra$cells, run = ra$run, seconds = fmt(ra$seconds),
+  if (is.null(ra$version)) ra$version <- "after"
+  tab <- data.frame(cells = ra$cells, run = ra$run, version = ra$version,
+    seconds = fmt(ra$seconds),
     `peak MB` = fmt(ra$peak_mb), `rise MB` = fmt(ra$rise_mb),
     `file MB` = ifelse(is.na(ra$file_mb), "", fmt(ra$file_mb)), check.names = FALSE)
   lines <- c(lines, "## Rasters written block by block", "",
@@ -316,7 +318,7 @@ if (file.exists(file.path(dir, "rast.rds"))) {
     "memory by `fractal_grid()` and written with `terra::writeRaster()`.  Peak is",
     "the process's VmHWM, rise that over the peak after loading; target: a peak",
     "of at most 512 MB whatever the size.", "",
-    md_table(tab, c("---", "---", "---:", "---:", "---:", "---:")), "")
+    md_table(tab, c("---", "---", "---", "---:", "---:", "---:", "---:")), "")
 }
 
 # Noise on the sphere, when bench/sphere.R has run.

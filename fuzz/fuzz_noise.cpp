@@ -33,6 +33,11 @@
 //     bits with every kernel.
 // A _fastFloor input is any number of doubles: each must give the exact
 // floor inside the int32_t range and saturate outside it and for NaN.
+// An "angles" input is any number of doubles, taken in pairs (y, x):
+// nimbrel_atan() of each and nimbrel_atan2() of each pair give the plain
+// build's bits, within [-pi, pi] (or NaN for a NaN), and through
+// nimbrel_batch_atan() and nimbrel_batch_atan2() with every kernel (and
+// the emulated avx512 one) the per-point bits at every lane, NaN for NaN.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +49,7 @@
 
 #include "batch/target.h"
 #include "nimbrel.h"
+#include "nimbrel_angles.h"
 #include "nimbrel_batch.h"
 #include "targets.h"
 
@@ -56,6 +62,8 @@ extern "C" {
 #define DECLARE_GROUP(group, smooth, LIST) LIST(DECLARE_PLAIN)
 FUZZ_GROUPS(DECLARE_GROUP)
 decltype(_fastFloor) plain__fastFloor;
+decltype(nimbrel_atan) plain_nimbrel_atan;
+decltype(nimbrel_atan2) plain_nimbrel_atan2;
 decltype(initNimbrel) plain_initNimbrel;
 decltype(initNimbrelS) plain_initNimbrelS;
 decltype(newNimbrelGradients) plain_newNimbrelGradients;
@@ -316,10 +324,83 @@ int check_floor(const uint8_t *data, size_t size) {
     return 0;
 }
 
+// The same bits, or NaN where the per-point value is NaN (whose payload is
+// the platform's).
+bool same_angle(double a, double b) { return bits(a) == bits(b) || (a != a && b != b); }
+
+void angle_failure(const char *what, const std::string &kernel, double y, double x, double got,
+                   double expected) {
+    std::fprintf(stderr, "%s (%s) at %a, %a: %a [%016llx], expected %a [%016llx]\n", what,
+                 kernel.c_str(), y, x, got, (unsigned long long)bits(got), expected,
+                 (unsigned long long)bits(expected));
+    std::abort();
+}
+
+int check_angles(const uint8_t *data, size_t size) {
+    size_t n = size / 8;
+    if (n == 0) return 0;
+    std::vector<double> t(n), y(n), x(n), per_point(n), per_pair(n), out(n);
+    for (size_t i = 0; i < n; i++) std::memcpy(&t[i], data + 8 * i, 8);
+    for (size_t i = 0; i < n; i++) {
+        y[i] = t[i];
+        x[i] = t[(i + 1) % n];
+        per_point[i] = nimbrel_atan(t[i]);
+        per_pair[i] = nimbrel_atan2(y[i], x[i]);
+        double plain_t = plain_nimbrel_atan(t[i]), plain_pair = plain_nimbrel_atan2(y[i], x[i]);
+        if (!same_angle(per_point[i], plain_t)) {
+            angle_failure("atan differs from the plain build", "", t[i], 0.0, per_point[i],
+                          plain_t);
+        }
+        if (!same_angle(per_pair[i], plain_pair)) {
+            angle_failure("atan2 differs from the plain build", "", y[i], x[i], per_pair[i],
+                          plain_pair);
+        }
+        bool nan_in = t[i] != t[i] || x[i] != x[i];
+        if (!nan_in && !(std::fabs(per_pair[i]) <= 3.1415926535897936)) {
+            angle_failure("atan2 outside [-pi, pi]", "", y[i], x[i], per_pair[i], 0.0);
+        }
+        if ((t[i] != t[i]) != (per_point[i] != per_point[i])) {
+            angle_failure("atan NaN where its argument is not, or not NaN where it is", "", t[i],
+                          0.0, per_point[i], 0.0);
+        }
+    }
+    auto compare = [&](const std::string &kernel, void (*atan_of)(const double *, double *, size_t),
+                       void (*atan2_of)(const double *, const double *, double *, size_t)) {
+        atan_of(t.data(), out.data(), n);
+        for (size_t i = 0; i < n; i++) {
+            if (!same_angle(out[i], per_point[i])) {
+                angle_failure("batch atan differs", kernel, t[i], 0.0, out[i], per_point[i]);
+            }
+        }
+        atan2_of(y.data(), x.data(), out.data(), n);
+        for (size_t i = 0; i < n; i++) {
+            if (!same_angle(out[i], per_pair[i])) {
+                angle_failure("batch atan2 differs", kernel, y[i], x[i], out[i], per_pair[i]);
+            }
+        }
+    };
+    for (const std::string &kernel : kernels) {
+        nimbrel_simd_select(kernel.c_str());
+        compare(kernel, nimbrel_batch_atan, nimbrel_batch_atan2);
+    }
+#ifdef FUZZ_EMULATED_AVX512
+    const nimbrel::BatchTarget &emulated = nimbrel::avx512_emulated_kernels::target;
+    compare("emulated avx512", emulated.atan, emulated.atan2);
+#endif
+    return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     if (std::strcmp(FUZZ_TARGET, "floor") == 0) return 0;
+    if (std::strcmp(FUZZ_TARGET, "angles") == 0) {
+        for (const char *name : {"scalar", "avx2", "avx512"}) {
+            const char *selected = nimbrel_simd_select(name);
+            if (kernels.empty() || kernels.back() != selected) kernels.push_back(selected);
+        }
+        return 0;
+    }
     for (const Group &g : groups) {
         if (std::strcmp(g.name, FUZZ_TARGET) == 0) group = &g;
     }
@@ -348,6 +429,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (std::strcmp(FUZZ_TARGET, "angles") == 0) return check_angles(data, size);
     if (!group) return check_floor(data, size);
     if (size == 0) return 0;
     int seed = data[0] & 3;

@@ -151,6 +151,18 @@ int main(int argc, char **argv) {
     for (double x : values) write_input(floor_dir, count, -1, &x, 1);
     std::printf("floor: %d seeds\n", count);
 
+    // Pairs of adversarial doubles for the arctangents.
+    std::string angles_dir = out + "/angles";
+    make_dir(angles_dir);
+    count = 0;
+    for (double y : values) {
+        for (double x : {y, 1.0, -0.0, -2.5}) {
+            const double pair[2] = {y, x};
+            write_input(angles_dir, count, -1, pair, 2);
+        }
+    }
+    std::printf("angles: %d seeds\n", count);
+
     FILE *dict = std::fopen((out + "/doubles.dict").c_str(), "w");
     for (double x : values) {
         unsigned char b[8];

@@ -16,6 +16,8 @@ noise_rast(
   z = NULL,
   continuous = FALSE,
   space = NULL,
+  layers = "height",
+  relief = 1,
   filename = "",
   overwrite = FALSE,
   wopt = list(),
@@ -58,6 +60,14 @@ reach, which is continuous: see the section on continuous noise.}
 dimensions, or 3 with \code{z}; on the sphere 3, or 4 with \code{z}) whose field
 to use, in place of \code{type}, \code{seed} and \code{continuous}.}
 
+\item{layers}{The layers to make, for 2D noise over a projected
+template or for noise on the sphere: one or more of \code{"height"} (the
+default: the noise times \code{relief}), \code{"dx"}, \code{"dy"}, \code{"slope"} and
+\code{"aspect"}, in the order wanted (see the section on terrain layers).}
+
+\item{relief}{The height, in map units, of one unit of noise: a
+positive number, 1 by default.}
+
 \item{filename}{The file to write, whose extension chooses the format
 (\code{".tif"} for a GeoTIFF), or \code{""} to let terra decide.}
 
@@ -74,8 +84,8 @@ latitude (see the section on the sphere).}
 positive number: by default the Earth's mean radius, 6371008.8.}
 }
 \value{
-A \code{SpatRaster} with the template's geometry and one layer (or one
-per element of \code{z}), backed by \code{filename} when it is given.
+A \code{SpatRaster} with the template's geometry and one layer per
+element of \code{layers} (or of \code{z}), backed by \code{filename} when it is given.
 }
 \description{
 Makes a terra \code{SpatRaster} of noise over a template raster: its
@@ -97,6 +107,9 @@ slices of a volume \code{z} map units apart, or frames of a time series. The
 field is a new one of \code{type}, \code{seed} and \code{continuous}, seeded as
 \code{\link[=noise_space]{noise_space()}} describes, or that of an open \verb{space =} (2D, or 3D with
 \code{z}).
+
+The layers are named after what they hold: \code{"height"} by default, or
+\code{"z=..."} for each slice of \code{z}.
 
 The map units are those of the template's coordinate reference system:
 metres for most projected systems (UTM, national grids), feet for some,
@@ -126,17 +139,56 @@ sample; make the raster in longitude and latitude and
 do on the plane.
 }
 
+\section{Terrain layers}{
+
+\code{layers} asks for a terrain's layers, in the order given, for a
+projected template (map units of length, such as metres), or on the
+sphere (where lengths are metres along it, east and north): the surface
+whose height at a cell is \code{relief} times the noise there, so \code{relief}
+is the height, in map units, of one unit of noise, and the noise's
+range of about -1 to 1 spans \code{2 * relief}.
+\itemize{
+\item \code{"height"}: \code{relief * n}, with \code{n} the noise of the section above.
+\item \code{"dx"}, \code{"dy"}: the height's derivatives per map unit, east (x) and
+north (y): \code{relief * (g * frequency)} for \code{g} the noise's exact
+derivative, as \code{\link[=gradient_sample]{gradient_sample()}} gives it at the cell's centre
+times \code{frequency}.
+\item \code{"slope"}: the surface's angle from the horizontal, in radians,
+\code{atan(sqrt(dx^2 + dy^2))}.
+\item \code{"aspect"}: the direction the surface faces, in radians clockwise from
+north, \code{atan2(-dx, -dy)} taken into \verb{[0, 2 * pi)}, and \code{pi / 2} where
+the slope is 0.
+}
+
+Slope and aspect are those \code{\link[terra:terrain]{terra::terrain()}} defines (with \code{unit = "radians"}), and \code{\link[terra:shade]{terra::shade()}} takes them as they are; but each cell
+is exact, from the derivatives at its centre, with the package's own
+arctangents (as in \code{\link[=surface_normals]{surface_normals()}}, the same bits on every
+platform), where \code{terra::terrain()} differences the heights of the
+neighbouring cells, and has none to difference at the raster's edges.
+So tiles from \code{\link[=rast_tiles]{rast_tiles()}} join into exactly the layers of the whole.
+}
+
 \section{Writing}{
 
 With \code{filename}, the raster is written as terra's own functions write
 theirs: \code{\link[terra:writeStart]{terra::writeStart()}}, one \code{\link[terra:writeValues]{terra::writeValues()}} per block of
 rows, \code{\link[terra:writeStop]{terra::writeStop()}}. Each block holds at most 2^22 noise
 evaluations (cells times layers times octaves) and is computed by the
-package's engine, on \code{\link[=noise_threads]{noise_threads()}} threads; the peak memory stays
-far below 512 MB whatever the raster's size, since GDAL's block cache
-is also held to 16 MB while writing (\code{\link[terra:gdalCache]{terra::gdalCache()}}, put back
-afterwards). A progress bar follows the rows in interactive sessions
-(see \link{nimbrel2-progress}), and Ctrl-C stops the call between blocks.
+package's engine, on \code{\link[=noise_threads]{noise_threads()}} threads, while the block before
+it is written: at most two blocks are in memory at once, and the peak
+memory stays far below 512 MB whatever the raster's size, since GDAL's
+block cache is also held to 16 MB while writing (\code{\link[terra:gdalCache]{terra::gdalCache()}},
+put back afterwards). A progress bar follows the rows in interactive
+sessions (see \link{nimbrel2-progress}), and Ctrl-C stops the call between
+blocks.
+
+A GeoTIFF compresses its blocks as they are written, by terra's default
+with LZW, which on one thread would take far longer than the noise. So
+when \code{wopt} sets no \code{gdal} options of its own, \code{noise_rast()} gives
+GDAL the creation option \code{NUM_THREADS}, as many threads as
+\code{\link[=noise_threads]{noise_threads()}}, for a GeoTIFF (a \code{filename} ending in \code{.tif} or
+\code{.tiff}, or \code{""}): the same file, written sooner. With \code{gdal} options of
+your own, such as \code{wopt = list(gdal = c("COMPRESS=DEFLATE", "NUM_THREADS=ALL_CPUS"))}, they are used as they are.
 
 The file appears under its name only once it is complete: it is
 written under a temporary name in the same folder (its name with
@@ -197,6 +249,11 @@ if (requireNamespace("terra", quietly = TRUE)) {
   # Three slices of a 3D field, 1 km apart
   slices <- noise_rast(template, 1 / 5000, seed = 1, z = c(0, 1000, 2000))
   terra::plot(slices, nc = 3)
+  # Hills up to some 800 m high, their slopes and a hillshade
+  terrain <- noise_rast(template, 1 / 5000, "smooth", seed = 1, octaves = 6,
+    layers = c("height", "slope", "aspect"), relief = 800)
+  hill <- terra::shade(terrain[["slope"]], terrain[["aspect"]])
+  terra::plot(hill, col = grey.colors(256, 0, 1), legend = FALSE)
   # The whole globe on the sphere: features some 2000 km across
   globe <- terra::rast(ncols = 360, nrows = 180)
   planet <- noise_rast(globe, 1 / 2e6, "smooth", seed = 1, octaves = 6, sphere = TRUE)

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Fuzzes every function of the noise core that takes doubles (_fastFloor
-# and all evaluators and orientations of both variants) with libFuzzer,
-# under AddressSanitizer and UndefinedBehaviorSanitizer, each evaluator
-# also through its batch function with every kernel the processor runs and
-# with the avx512 kernels emulated over SIMDe (installed when missing); see
+# Fuzzes every function of the noise core that takes doubles (_fastFloor,
+# the arctangents, and all evaluators and orientations of both variants)
+# with libFuzzer, under AddressSanitizer and UndefinedBehaviorSanitizer,
+# each evaluator also through its batch function with every kernel the
+# processor runs and with the avx512 kernels emulated over SIMDe
+# (installed when missing); see
 # fuzz/fuzz_noise.cpp for what each input is checked for.
 #
 #   bash tools/fuzz.sh [SECONDS]
 #
 # spends about SECONDS of wall time fuzzing (default 180, the short run of
-# tools/test.sh), spread over the nine targets and the available cores,
+# tools/test.sh), spread over the ten targets and the available cores,
 # then prints the executions and corpus size of each target and
-# "fuzz: N passed, M failed", counting targets.  The corpus lives in a
+# "fuzz: N passed, M failed", counting targets.  The target "angles" fuzzes
+# the arctangents, per point and through every kernel.  The corpus lives in a
 # scratch folder unless FUZZ_DIR names one to keep and grow, e.g. the
 # longer run (an hour, corpus kept in the gitignored fuzz/corpus):
 #
@@ -61,7 +63,7 @@ BIN=${FUZZ_DIR:+$DIR/bin}
 BIN=${BIN:-$WORK/bin}
 
 SAN="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
-TARGETS="floor fast2 fast3 fast4 smooth2 smooth3 smooth4 smooth_continuous3 smooth_continuous4"
+TARGETS="floor angles fast2 fast3 fast4 smooth2 smooth3 smooth4 smooth_continuous3 smooth_continuous4"
 
 build() {
   set -e
@@ -112,7 +114,7 @@ run_target() {
   # Evaluator inputs are a selector byte and the coordinates; floor inputs
   # may hold several doubles.
   case $t in
-    floor) max_len=32 ;;
+    floor | angles) max_len=64 ;;
     *) max_len=$(( 1 + 8 * ${t: -1} )) ;;
   esac
   mkdir -p "$DIR/$t"

@@ -6,6 +6,7 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <atomic>
 #include <condition_variable>
@@ -90,9 +91,16 @@ void fill_range(const Task &task, size_t start, size_t count, double *const *out
         nimbrel_field_normals(f, task.factor, start, count, out);
         return;
     }
-    double *to[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    double *to[NIMBREL_LAYERS] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     for (int k = 0; k < arrays(task); k++) to[k] = out[k] + start;
     switch (task.what) {
+        case Output::terrain:
+            if (task.tangent) {
+                nimbrel_field_sphere_terrain(f, task.tangent, task.terrain, start, count, to);
+            } else {
+                nimbrel_field_terrain(f, task.terrain, task.factor, start, count, to);
+            }
+            break;
         case Output::curl:
             nimbrel_field_curl(f, start, count, to, reach, far);
             break;
@@ -219,6 +227,8 @@ int arrays(const Task &task) {
             return 6;
         case Output::tangent:
             return dims == 4 ? 4 : 3;
+        case Output::terrain:
+            return task.terrain->count;
         default:
             return 1;
     }
@@ -270,6 +280,28 @@ void fill_field(const Task &task, size_t n, double *const *out, double reach,
         for (int row = 0; row < pool; row++) {
             for (size_t i = 0; i < slots; i++) (*far)[i] += counts[(size_t)row * slots + i];
         }
+    }
+}
+
+void fill_detached(const Task &task, size_t n, double *const *out, int pool,
+                   const std::atomic<bool> &stop) {
+    size_t chunk = std::max<size_t>(256, chunk_work / evaluations(task));
+    Chunks chunks((n + chunk - 1) / chunk);
+    pool = n * evaluations(task) < parallel_work ? 1 : (int)std::min<size_t>(pool, chunks.count());
+    auto fill_chunk = [&](size_t k, int) {
+        size_t start = k * chunk;
+        fill_range(task, start, std::min(chunk, n - start), out, NAN, nullptr);
+    };
+    auto between_chunks = [&] {
+        if (stop.load(std::memory_order_relaxed)) chunks.stop();
+    };
+    if (pool == 1) {
+        for (size_t k; (k = chunks.take()) < chunks.count();) {
+            fill_chunk(k, 0);
+            between_chunks();
+        }
+    } else {
+        fill_in_parallel(chunks, pool, fill_chunk, between_chunks);
     }
 }
 

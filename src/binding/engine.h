@@ -3,6 +3,7 @@
 #ifndef NIMBREL2_ENGINE_H
 #define NIMBREL2_ENGINE_H
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -16,18 +17,21 @@ namespace nimbrel2 {
 // (one array); the value and its derivative along each coordinate (dims
 // + 1 arrays, Output::derivatives); the curl (dims arrays), for which `fields` points to one
 // field in 2D and three in 3D (see nimbrel_field_curl); the warped value
-// (one array, see nimbrel_field_warp); or a 2D grid's surface (six arrays,
+// (one array, see nimbrel_field_warp); a 2D grid's surface (six arrays,
 // see nimbrel_field_normals, whose arrays are whole: not offset by chunk);
-// or the value and its derivatives east and north on a sphere (three
-// arrays, four with time in 4D, see nimbrel_field_tangent).
-enum class Output { value, derivatives, curl, warp, normals, tangent };
+// the value and its derivatives east and north on a sphere (three arrays,
+// four with time in 4D, see nimbrel_field_tangent); or a terrain's layers
+// over a map (one array per layer, see nimbrel_field_terrain).
+enum class Output { value, derivatives, curl, warp, normals, tangent, terrain };
 
 struct Task {
     Output what;
     const NimbrelField *fields;
     const NimbrelWarp *warp;        // for Output::warp
-    double factor;                  // for Output::normals: frequency / zscale
+    double factor;                  // for Output::normals: frequency / zscale; for
+                                    // Output::terrain: the frequency per map unit
     const NimbrelTangent *tangent;  // for Output::tangent
+    const NimbrelTerrain *terrain;  // for Output::terrain
 };
 
 // The number of arrays a task fills.
@@ -54,6 +58,14 @@ NimbrelField field_of(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients *grad
 // nimbrel_field_warp).
 void fill_field(const Task &task, size_t n, double *const *out, double reach,
                 std::vector<size_t> *far, SEXP progress);
+
+// The same fill without R, to run on a thread of R's process other than
+// its own (see pending.cpp) while R goes on: no interrupt check, no bar,
+// no counts of points beyond reach, on `pool` threads (threads(), read on
+// R's thread beforehand).  Stops taking chunks once `stop` is set, leaving
+// out part filled.
+void fill_detached(const Task &task, size_t n, double *const *out, int pool,
+                   const std::atomic<bool> &stop);
 
 }  // namespace nimbrel2
 

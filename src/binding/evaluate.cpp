@@ -34,10 +34,13 @@
 //   "derivatives" and "curl" a list of such arrays, one per column above;
 //   "normals", for a 2D grid, the list heightmap, x, y, z, slope, aspect
 //   of nimbrel_field_normals, with `params` list(factor = frequency /
-//   zscale), and the normals' borders repeating their neighbours.  The
-//   caller checks the grid's reach beforehand.
+//   zscale), and the normals' borders repeating their neighbours; and
+//   "terrain", for a grid over a map, a matrix of one row per point and
+//   one column per layer of nimbrel_field_terrain, with `params`
+//   list(frequency, relief, layers = the layers' names).  The caller
+//   checks the grid's reach beforehand.
 //
-// sample_sphere(handle, record, sphere, output, progress)
+// sample_sphere(handle, record, sphere, output, params, progress)
 //   The field `record` describes, 3D or 4D, on a sphere: at each point,
 //   the field at (x, y, z) = ((radius cos lat) cos lon, (radius cos lat)
 //   sin lon, radius sin lat), with time t as the fourth coordinate, the
@@ -49,10 +52,14 @@
 //   its derivatives east and north (nimbrel_field_tangent) times `scale`,
 //   and by time in 4D: for points a vector, or a matrix with columns
 //   value, east, north (dt); for a grid an array of dim c(lon, lat) (and
-//   t), or a list of such arrays.  Points beyond the reach limit mark the
-//   result with "far" as for sample_points.
+//   t), or a list of such arrays.  On a grid, `output` may also be
+//   "terrain", with `params` as for sample_grid: the layers of
+//   nimbrel_field_sphere_terrain, a matrix of one column per layer.
+//   Points beyond the reach limit mark the result with "far" as for
+//   sample_points.
 //
-// All three are declared in routines.h.
+// All three are declared in routines.h; pending.cpp runs sample_grid's
+// evaluations on a thread of their own.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -69,6 +76,7 @@
 #include "../noise/nimbrel_turns.h"
 #include "convert.h"
 #include "engine.h"
+#include "evaluate.h"
 #include "field_record.h"
 #include "grid_layout.h"
 #include "handles.h"
@@ -88,6 +96,7 @@ Output output_of(SEXP name, bool grid) {
     if (s == "warp") return Output::warp;
     if (s == "normals" && grid) return Output::normals;
     if (s == "tangent") return Output::tangent;
+    if (s == "terrain" && grid) return Output::terrain;
     cpp11::stop("Unknown output \"%s\"", s.c_str());
 }
 
@@ -154,19 +163,35 @@ double number_of(SEXP params, const char *name) {
     return REAL(x)[0];
 }
 
-// What a task needs beyond its field: the potentials of a 3D curl, three
-// copies of the field shifted by the rows of params$shifts; the warping of
-// params; the normals' factor.
-struct TaskData {
-    std::vector<NimbrelField> fields;
-    NimbrelWarp warp;
-    Task task;
-};
+const char *const layer_names[NIMBREL_LAYERS] = {"height", "dx", "dy", "slope", "aspect"};
+
+// The terrain of params: list(relief, layers), a number and the names of 1
+// to NIMBREL_LAYERS layers.
+NimbrelTerrain terrain_of(SEXP params) {
+    NimbrelTerrain t;
+    std::memset(&t, 0, sizeof t);
+    t.relief = number_of(params, "relief");
+    cpp11::strings layers(list_entry(params, "layers"));
+    if (layers.size() < 1 || layers.size() > NIMBREL_LAYERS) {
+        cpp11::stop("params$layers must name 1 to %d layers", NIMBREL_LAYERS);
+    }
+    t.count = (int)layers.size();
+    for (int k = 0; k < t.count; k++) {
+        std::string name = layers[k];
+        int found = -1;
+        for (int i = 0; i < NIMBREL_LAYERS; i++) {
+            if (name == layer_names[i]) found = i;
+        }
+        if (found < 0) cpp11::stop("Unknown layer \"%s\"", name.c_str());
+        t.layer[k] = (NimbrelLayer)found;
+    }
+    return t;
+}
 
 void prepare(TaskData &t, const NimbrelField &f, Output what, SEXP params) {
     t.fields = {f};
     std::memset(&t.warp, 0, sizeof t.warp);
-    t.task = Task{what, nullptr, &t.warp, 0.0, nullptr};
+    t.task = Task{what, nullptr, &t.warp, 0.0, nullptr, &t.terrain};
     if (what == Output::curl) {
         if (f.dims != 2 && f.dims != 3) cpp11::stop("A curl needs 2 or 3 coordinates");
         if (f.dims == 3) {
@@ -186,6 +211,12 @@ void prepare(TaskData &t, const NimbrelField &f, Output what, SEXP params) {
     } else if (what == Output::normals) {
         if (f.dims != 2) cpp11::stop("Normals need a 2D grid");
         t.task.factor = number_of(params, "factor");
+    } else if (what == Output::terrain) {
+        t.task.factor = number_of(params, "frequency");
+        t.terrain = terrain_of(params);
+        if (nimbrel_terrain_sloped(&t.terrain) && f.dims != 2) {
+            cpp11::stop("Terrain layers other than the height need a 2D grid");
+        }
     }
     t.task.fields = t.fields.data();
 }
@@ -202,6 +233,12 @@ cpp11::writable::strings names_of(Output what, int count) {
                                                            : normals;
     cpp11::writable::strings out(count);
     for (int k = 0; k < count; k++) out[k] = names[k];
+    return out;
+}
+
+cpp11::writable::strings names_of(const NimbrelTerrain &t) {
+    cpp11::writable::strings out(t.count);
+    for (int k = 0; k < t.count; k++) out[k] = layer_names[t.layer[k]];
     return out;
 }
 
@@ -271,21 +308,21 @@ SEXP sample_points(SEXP ptr, SEXP record, SEXP coords, SEXP output, SEXP params,
     return result;
 }
 
-SEXP sample_grid(SEXP ptr, SEXP record, SEXP layout, SEXP output, SEXP params, SEXP progress) {
+void prepare_grid(GridJob &job, SEXP ptr, SEXP record, SEXP layout, SEXP output, SEXP params) {
     FieldRecord r = read_field(record);
-    Output what = output_of(output, true);
-    GridLayout g = read_layout(layout);
+    job.what = output_of(output, true);
+    job.layout = read_layout(layout);
+    const GridLayout &g = job.layout;
     if (g.dims != r.dimensions) {
         cpp11::stop("The field has %d dimensions, the grid %d coordinates", r.dimensions, g.dims);
     }
-    size_t count = g.points();
+    job.count = g.points();
     NimbrelEnv *env;
-    SeededTables own(nullptr, freeNimbrelGradients);
     NimbrelGradients *grads;
     if (ptr == R_NilValue) {
         env = shared_env(r.variant);
-        own = seeded_tables(r, env);
-        grads = own.get();
+        job.own = seeded_tables(r, env);
+        grads = job.own.get();
     } else {
         SimplexSpace *space = space_of(ptr, r);
         env = space->getEnv();
@@ -298,24 +335,35 @@ SEXP sample_grid(SEXP ptr, SEXP record, SEXP layout, SEXP output, SEXP params, S
         f.coord[d] = g.table[d];
         f.axis_of[d] = g.axis_of[d];
     }
-    TaskData t;
-    prepare(t, f, what, params);
+    TaskData &t = job.data;
+    prepare(t, f, job.what, params);
 
+    Output what = job.what;
+    int n_arrays = arrays(t.task);
+    if (what == Output::terrain) {
+        // One matrix, which a raster's block of layers is as it is.
+        if (job.count > INT_MAX) cpp11::stop("Too many points for one matrix");
+        job.result = new_result((R_xlen_t)(job.count * n_arrays));
+        cpp11::writable::integers dim({(int)job.count, n_arrays});
+        cpp11::safe[Rf_setAttrib](job.result, R_DimSymbol, dim);
+        cpp11::writable::list dimnames({R_NilValue, names_of(t.terrain)});
+        cpp11::safe[Rf_setAttrib](job.result, R_DimNamesSymbol, dimnames);
+        for (int k = 0; k < n_arrays; k++) job.out[k] = REAL(job.result) + k * job.count;
+        return;
+    }
     cpp11::writable::integers dim(g.axes);
     for (int a = 0; a < g.axes; a++) dim[a] = (int)g.size[a];
-    int n_arrays = arrays(t.task);
     bool single = what == Output::value || what == Output::warp;
-    cpp11::sexp result = single ? R_NilValue : cpp11::safe[Rf_allocVector](VECSXP, n_arrays);
-    double *out[6];
+    job.result = single ? R_NilValue : cpp11::safe[Rf_allocVector](VECSXP, n_arrays);
     for (int k = 0; k < n_arrays; k++) {
         // The normals are the grid transposed, with a border.
         bool bordered = what == Output::normals && k >= 1 && k <= 3;
         size_t rows = g.size[1] + 2, cols = g.size[0] + 2;
-        SEXP a = new_result((R_xlen_t)(bordered ? rows * cols : count));
+        SEXP a = new_result((R_xlen_t)(bordered ? rows * cols : job.count));
         if (single) {
-            result = a;
+            job.result = a;
         } else {
-            SET_VECTOR_ELT(result, k, a);
+            SET_VECTOR_ELT(job.result, k, a);
         }
         if (bordered) {
             cpp11::writable::integers shape({(int)rows, (int)cols});
@@ -323,15 +371,24 @@ SEXP sample_grid(SEXP ptr, SEXP record, SEXP layout, SEXP output, SEXP params, S
         } else {
             cpp11::safe[Rf_setAttrib](a, R_DimSymbol, dim);
         }
-        out[k] = REAL(a);
+        job.out[k] = REAL(a);
     }
-    if (!single) cpp11::safe[Rf_setAttrib](result, R_NamesSymbol, names_of(what, n_arrays));
-    if (count == 0) return result;
-    fill_field(t.task, count, out, NAN, nullptr, progress);
-    if (what == Output::normals) {
-        for (int k = 1; k <= 3; k++) fill_border(out[k], g.size[1] + 2, g.size[0] + 2);
+    if (!single) cpp11::safe[Rf_setAttrib](job.result, R_NamesSymbol, names_of(what, n_arrays));
+}
+
+void finish_grid(GridJob &job) {
+    if (job.what == Output::normals && job.count > 0) {
+        const GridLayout &g = job.layout;
+        for (int k = 1; k <= 3; k++) fill_border(job.out[k], g.size[1] + 2, g.size[0] + 2);
     }
-    return result;
+}
+
+SEXP sample_grid(SEXP ptr, SEXP record, SEXP layout, SEXP output, SEXP params, SEXP progress) {
+    GridJob job;
+    prepare_grid(job, ptr, record, layout, output, params);
+    if (job.count > 0) fill_field(job.data.task, job.count, job.out, NAN, nullptr, progress);
+    finish_grid(job);
+    return job.result;
 }
 
 namespace {
@@ -362,18 +419,20 @@ struct Angles {
     }
 };
 
-// The result of sample_sphere: a vector or matrix for points, an array or
-// a list of arrays for a grid; out gets each array's start.
-cpp11::sexp sphere_result(Output what, int columns, bool grid, const std::vector<int> &dim,
-                          R_xlen_t n, double **out) {
-    bool many = what == Output::tangent;
-    if (!grid) {
+// The result of sample_sphere: a vector or matrix for points or a
+// terrain's layers (a matrix of one column for each of `names`), an array
+// or a list of arrays for a grid; out gets each array's start.
+cpp11::sexp sphere_result(Output what, const cpp11::strings &names, bool grid,
+                          const std::vector<int> &dim, R_xlen_t n, double **out) {
+    int columns = (int)names.size();
+    bool many = what != Output::value;
+    if (!grid || what == Output::terrain) {
         if (many && n > INT_MAX) cpp11::stop("Too many points for one matrix");
         cpp11::sexp result = new_result(n * columns);
         if (many) {
             cpp11::writable::integers shape({(int)n, columns});
             cpp11::safe[Rf_setAttrib](result, R_DimSymbol, shape);
-            cpp11::writable::list dimnames({R_NilValue, names_of(what, columns)});
+            cpp11::writable::list dimnames({R_NilValue, names});
             cpp11::safe[Rf_setAttrib](result, R_DimNamesSymbol, dimnames);
         }
         for (int k = 0; k < columns; k++) out[k] = REAL(result) + k * n;
@@ -391,22 +450,22 @@ cpp11::sexp sphere_result(Output what, int columns, bool grid, const std::vector
         cpp11::safe[Rf_setAttrib](a, R_DimSymbol, shape);
         out[k] = REAL(a);
     }
-    if (many) cpp11::safe[Rf_setAttrib](result, R_NamesSymbol, names_of(what, columns));
+    if (many) cpp11::safe[Rf_setAttrib](result, R_NamesSymbol, names);
     return result;
 }
 
 }  // namespace
 
-SEXP sample_sphere(SEXP ptr, SEXP record, SEXP sphere, SEXP output, SEXP progress) {
+SEXP sample_sphere(SEXP ptr, SEXP record, SEXP sphere, SEXP output, SEXP params, SEXP progress) {
     FieldRecord r = read_field(record);
-    Output what = output_of(output, false);
-    if (what != Output::value && what != Output::tangent) {
-        cpp11::stop("A sphere gives \"value\" or \"tangent\"");
+    bool grid = cpp11::as_cpp<bool>(list_entry(sphere, "grid"));
+    Output what = output_of(output, grid);
+    if (what != Output::value && what != Output::tangent && what != Output::terrain) {
+        cpp11::stop("A sphere gives \"value\", \"tangent\" or, on a grid, \"terrain\"");
     }
     SEXP lon = sphere_entry(sphere, "lon", false), lat = sphere_entry(sphere, "lat", false);
     SEXP time = sphere_entry(sphere, "t", true);
     double radius = number_of(sphere, "radius"), scale = number_of(sphere, "scale");
-    bool grid = cpp11::as_cpp<bool>(list_entry(sphere, "grid"));
     int dims = time == R_NilValue ? 3 : 4;
     if (r.dimensions != dims) {
         cpp11::stop("The field has %d dimensions, the sphere %d coordinates", r.dimensions, dims);
@@ -458,10 +517,14 @@ SEXP sample_sphere(SEXP ptr, SEXP record, SEXP sphere, SEXP output, SEXP progres
     } else {
         for (int d = 0; d < dims; d++) f.length[d] = (size_t)n;
     }
-    Task task{what, &f, nullptr, 0.0, &tangent};
-    int columns = arrays(task);
-    double *out[4];
-    cpp11::sexp result = sphere_result(what, columns, grid, dim, n, out);
+    NimbrelTerrain terrain;
+    std::memset(&terrain, 0, sizeof terrain);
+    if (what == Output::terrain) terrain = terrain_of(params);
+    Task task{what, &f, nullptr, 0.0, &tangent, &terrain};
+    double *out[NIMBREL_LAYERS];
+    cpp11::sexp result = sphere_result(
+        what, what == Output::terrain ? names_of(terrain) : names_of(what, arrays(task)), grid, dim,
+        n, out);
     if (n == 0) return result;
     std::vector<size_t> far;
     fill_field(task, (size_t)n, out, grid ? NAN : reach_limit_of(r.variant, dims),

@@ -18,6 +18,7 @@ struct GridLayout {
     // would not.
     GridLayout(const GridLayout &) = delete;
     GridLayout(GridLayout &&) = default;
+    GridLayout &operator=(GridLayout &&) = default;
 
     int axes;
     int dims;

@@ -16,18 +16,21 @@
 #include <cpp11/R.hpp>
 
 // X(name, number of arguments), in the order of the routine table.
-#define NIMBREL2_ROUTINES(X) \
-    X(space_open, 1)         \
-    X(space_count, 0)        \
-    X(sample_points, 6)      \
-    X(sample_grid, 6)        \
-    X(sample_sphere, 5)      \
-    X(grid_axes, 1)          \
-    X(grid_extent, 1)        \
-    X(reach_limit, 2)        \
-    X(circle, 2)             \
-    X(field_seed, 1)         \
-    X(thread_count, 1)       \
+#define NIMBREL2_ROUTINES(X)  \
+    X(space_open, 1)          \
+    X(space_count, 0)         \
+    X(sample_points, 6)       \
+    X(sample_grid, 6)         \
+    X(sample_sphere, 6)       \
+    X(sample_grid_start, 5)   \
+    X(sample_grid_collect, 1) \
+    X(sample_grid_stop, 1)    \
+    X(grid_axes, 1)           \
+    X(grid_extent, 1)         \
+    X(reach_limit, 2)         \
+    X(circle, 2)              \
+    X(field_seed, 1)          \
+    X(thread_count, 1)        \
     X(simd_kernel, 1)
 
 #define NIMBREL2_PARAMS_0 void

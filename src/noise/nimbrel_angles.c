@@ -7,7 +7,7 @@
 /* Q(z) ~ (x - atan(x)) / x^3 with z = x * x, for |x| < 7/16: coefficient
  * k multiplies z^k (the first is 1/3; the fit's error is below 4e-18). */
 /* clang-format off */
-static const double atanQ[12] = {
+const double nimbrel_atan_q[12] = {
     0x1.5555555555555p-2,  -0x1.99999999998c5p-3, 0x1.2492492485503p-3,
     -0x1.c71c71bd2b8bcp-4, 0x1.745d154c84f7ap-4,  -0x1.3b1375ce5bdc6p-4,
     0x1.110c9ce7b0572p-4,  -0x1.e170800a46210p-5, 0x1.ab59b417b2d3fp-5,
@@ -17,13 +17,13 @@ static const double atanQ[12] = {
 
 /* atan(1/2), atan(1), atan(3/2) and pi/2, each as the double nearest to
  * it (hi) and the double nearest to the rest (lo). */
-static const double atanHi[4] = {
+const double nimbrel_atan_hi[4] = {
     0x1.dac670561bb4fp-2,
     0x1.921fb54442d18p-1,
     0x1.f730bd281f69bp-1,
     0x1.921fb54442d18p+0,
 };
-static const double atanLo[4] = {
+const double nimbrel_atan_lo[4] = {
     0x1.a2b7f222f65e2p-56,
     0x1.1a62633145c07p-55,
     0x1.007887af0cbbdp-56,
@@ -31,12 +31,12 @@ static const double atanLo[4] = {
 };
 
 /* pi as the double nearest to it and the double nearest to the rest. */
-static const double piHi = 0x1.921fb54442d18p+1, piLo = 0x1.1a62633145c07p-53;
+const double nimbrel_pi_hi = 0x1.921fb54442d18p+1, nimbrel_pi_lo = 0x1.1a62633145c07p-53;
 
 /* Q(z) by Estrin's scheme: pairs of terms first, then pairs of pairs, so
  * that the products do not wait for one another as in Horner's. */
 static double estrin(double z) {
-    const double *a = atanQ;
+    const double *a = nimbrel_atan_q;
     double z2 = z * z, z4 = z2 * z2;
     double p01 = a[0] + a[1] * z, p23 = a[2] + a[3] * z, p45 = a[4] + a[5] * z,
            p67 = a[6] + a[7] * z, p89 = a[8] + a[9] * z, p1011 = a[10] + a[11] * z;
@@ -53,26 +53,26 @@ static double atanTail(double a, double c) {
     if (a >= 0.4375) {
         num = 2.0 * a - 1.0;
         den = 2.0 + a;
-        hi = atanHi[0];
-        lo = atanLo[0];
+        hi = nimbrel_atan_hi[0];
+        lo = nimbrel_atan_lo[0];
     }
     if (a >= 0.6875) {
         num = a - 1.0;
         den = a + 1.0;
-        hi = atanHi[1];
-        lo = atanLo[1];
+        hi = nimbrel_atan_hi[1];
+        lo = nimbrel_atan_lo[1];
     }
     if (a >= 1.1875) {
         num = a - 1.5;
         den = 1.0 + 1.5 * a;
-        hi = atanHi[2];
-        lo = atanLo[2];
+        hi = nimbrel_atan_hi[2];
+        lo = nimbrel_atan_lo[2];
     }
     if (a >= 2.4375) {
         num = -1.0;
         den = a;
-        hi = atanHi[3];
-        lo = atanLo[3];
+        hi = nimbrel_atan_hi[3];
+        lo = nimbrel_atan_lo[3];
     }
     double x = num / den;
     double z = x * x;
@@ -99,9 +99,9 @@ double nimbrel_atan2(double y, double x) {
     if (isnan(x) || isnan(y)) return x + y;
     double ax = fabs(x), ay = fabs(y), z;
     if (ay == 0.0) {
-        z = signbit(x) ? piHi + piLo : 0.0;
+        z = signbit(x) ? nimbrel_pi_hi + nimbrel_pi_lo : 0.0;
     } else if (ax == 0.0) {
-        z = atanHi[3] + atanLo[3];
+        z = nimbrel_atan_hi[3] + nimbrel_atan_lo[3];
     } else {
         /* The quotient's rounding error, from its exact remainder
          * ay - t * ax (Dekker's product), carried into the angle. */
@@ -115,7 +115,7 @@ double nimbrel_atan2(double y, double x) {
             c = (((ay - p) - e) / ax) / (1.0 + t * t);
         }
         z = atanTail(t, c);
-        if (signbit(x)) z = piHi - (z - piLo);
+        if (signbit(x)) z = nimbrel_pi_hi - (z - nimbrel_pi_lo);
     }
     return signbit(y) ? -z : z;
 }

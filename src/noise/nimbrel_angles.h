@@ -14,6 +14,9 @@
  *   Both give NaN for a NaN argument; infinite arguments give the limits
  *   (atan2 of two infinities is NaN).
  *
+ * nimbrel_batch.h gives both over arrays, nimbrel_batch_atan() and
+ * nimbrel_batch_atan2(), with the same bits on every kernel.
+ *
  * Method, in IEEE double operations in the order written (no fused
  * multiply-add, no extended precision):
  *
@@ -47,6 +50,14 @@ extern "C" {
 
 double nimbrel_atan(double t);
 double nimbrel_atan2(double y, double x);
+
+/* The method's constants, which the batch kernels share: the polynomial's
+ * coefficients (k multiplies z^k), the base angles atan(1/2), atan(1),
+ * atan(3/2) and pi/2, and pi, each as the double nearest to it (hi) and
+ * the double nearest to the rest (lo). */
+extern const double nimbrel_atan_q[12];
+extern const double nimbrel_atan_hi[4], nimbrel_atan_lo[4];
+extern const double nimbrel_pi_hi, nimbrel_pi_lo;
 
 #ifdef __cplusplus
 }

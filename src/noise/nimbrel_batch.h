@@ -70,6 +70,12 @@
  * points whose largest coordinate in magnitude exceeds zeros->reach, for
  * octave i (or the noise).  The same bits on every kernel; the contract is
  * nimbrel_batch_derivatives's.
+ *
+ * Arctangents.  nimbrel_batch_atan(t, out, n) gives out[i] =
+ * nimbrel_atan(t[i]), and nimbrel_batch_atan2(y, x, out, n) out[i] =
+ * nimbrel_atan2(y[i], x[i]) (nimbrel_angles.h), to the bit on every
+ * kernel, with no table.  out may be the first argument's array itself,
+ * but must not overlap the arrays otherwise.
  */
 #ifndef NIMBREL_BATCH_H
 #define NIMBREL_BATCH_H
@@ -159,6 +165,9 @@ void nimbrel_batch_fractal(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients 
                            const NimbrelOctaves *octaves, const NimbrelZeros *zeros,
                            const double *const *coords, double *out, double *const *deriv,
                            size_t n);
+
+void nimbrel_batch_atan(const double *t, double *out, size_t n);
+void nimbrel_batch_atan2(const double *y, const double *x, double *out, size_t n);
 
 const char *nimbrel_simd_select(const char *name);
 const char *nimbrel_simd_name(void);

@@ -2,8 +2,8 @@
 /* nimbrel_field.c - a field of points, evaluated a range at a time */
 #include <math.h>
 
-#include "nimbrel_angles.h"
 #include "nimbrel_field.h"
+#include "nimbrel_terrain.h"
 
 /* Points are evaluated in blocks this long: the coordinates and values of
  * a block stay in the first-level cache. */
@@ -231,27 +231,25 @@ void nimbrel_field_warp(const NimbrelField *f, const NimbrelWarp *w, size_t star
  * corner at indices (i0, k0) of f. */
 static void surface_block(const NimbrelField *f, const NimbrelField *g, size_t i0, size_t k0,
                           double factor, size_t first, size_t m, double *const *out) {
-    double value[BLOCK], dx[BLOCK], dy[BLOCK];
+    double value[BLOCK], dx[BLOCK], dy[BLOCK], hx[BLOCK], hy[BLOCK], slope[BLOCK], aspect[BLOCK];
     double *const d[4] = {dx, dy, NULL, NULL};
     size_t nx = f->size[0], rows = f->size[1] + 2;
     fill_block(g, first, m, value, d, NAN, NULL);
     for (size_t j = 0; j < m; j++) {
+        hx[j] = dx[j] * factor;
+        hy[j] = dy[j] * factor;
+    }
+    nimbrel_slope_aspect(hx, hy, slope, aspect, m);
+    for (size_t j = 0; j < m; j++) {
         size_t i = i0 + (first + j) % g->size[0], k = k0 + (first + j) / g->size[0];
         size_t p = k * nx + i, t = (i + 1) * rows + (k + 1);
-        double hx = dx[j] * factor, hy = dy[j] * factor;
-        double run = hx * hx + hy * hy;
-        double s = sqrt(run + 1.0);
-        double slope = nimbrel_atan(sqrt(run));
-        double aspect = nimbrel_atan2(-hx, -hy);
-        /* Adding +0.0 turns an aspect of -0.0 into 0.0. */
-        aspect = aspect < 0.0 ? aspect + 6.283185307179586 : aspect + 0.0;
-        if (slope == 0.0) aspect = 1.5707963267948966;
+        double s = sqrt((hx[j] * hx[j] + hy[j] * hy[j]) + 1.0);
         out[0][p] = value[j];
-        out[1][t] = hy / s;
-        out[2][t] = -hx / s;
+        out[1][t] = hy[j] / s;
+        out[2][t] = -hx[j] / s;
         out[3][t] = 1.0 / s;
-        out[4][p] = slope;
-        out[5][p] = aspect;
+        out[4][p] = slope[j];
+        out[5][p] = aspect[j];
     }
 }
 
@@ -288,5 +286,44 @@ void nimbrel_field_normals(const NimbrelField *f, double factor, size_t start, s
             surface_block(f, &strip, i0, k, factor, 0, strip.size[0] * rows, out);
         }
         p += rows * nx;
+    }
+}
+
+void nimbrel_field_terrain(const NimbrelField *f, const NimbrelTerrain *t, double frequency,
+                           size_t start, size_t count, double *const *out) {
+    double value[BLOCK], dx[BLOCK], dy[BLOCK];
+    double *const d[4] = {dx, dy, NULL, NULL};
+    int sloped = nimbrel_terrain_sloped(t);
+    for (size_t done = 0; done < count; done += BLOCK) {
+        size_t m = count - done < BLOCK ? count - done : BLOCK;
+        fill_block(f, start + done, m, value, sloped ? d : NULL, NAN, NULL);
+        if (sloped) {
+            for (size_t j = 0; j < m; j++) {
+                dx[j] = dx[j] * frequency;
+                dy[j] = dy[j] * frequency;
+            }
+        }
+        double *to[NIMBREL_LAYERS];
+        for (int k = 0; k < t->count; k++) to[k] = out[k] + done;
+        nimbrel_terrain_layers(t, value, dx, dy, m, to);
+    }
+}
+
+void nimbrel_field_sphere_terrain(const NimbrelField *f, const NimbrelTangent *s,
+                                  const NimbrelTerrain *t, size_t start, size_t count,
+                                  double *const *out) {
+    double value[BLOCK], east[BLOCK], north[BLOCK], dt[BLOCK];
+    double *const tangent[4] = {value, east, north, dt};
+    int sloped = nimbrel_terrain_sloped(t);
+    for (size_t done = 0; done < count; done += BLOCK) {
+        size_t m = count - done < BLOCK ? count - done : BLOCK;
+        if (sloped) {
+            nimbrel_field_tangent(f, s, start + done, m, tangent, NAN, NULL);
+        } else {
+            fill_block(f, start + done, m, value, NULL, NAN, NULL);
+        }
+        double *to[NIMBREL_LAYERS];
+        for (int k = 0; k < t->count; k++) to[k] = out[k] + done;
+        nimbrel_terrain_layers(t, value, east, north, m, to);
     }
 }

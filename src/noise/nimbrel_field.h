@@ -64,6 +64,7 @@
 #include <stddef.h>
 
 #include "nimbrel_batch.h"
+#include "nimbrel_terrain.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -176,11 +177,9 @@ void nimbrel_field_warp(const NimbrelField *f, const NimbrelWarp *w, size_t star
  *   s = sqrt((hx * hx + hy * hy) + 1)
  *   normal = (hy / s, -hx / s, 1 / s)
  *   slope  = atan(sqrt(hx * hx + hy * hy))
- *   aspect = atan2(-hx, -hy), plus 2 pi where negative, so in [0, 2 pi),
- *            and pi / 2 where slope is 0
+ *   slope, aspect  as nimbrel_slope_aspect() gives them (nimbrel_terrain.h)
  *
- * (atan and atan2 are nimbrel_atan and nimbrel_atan2, the same bits on
- * every platform).  For the grid's points start ..
+ * For the grid's points start ..
  * start + count - 1, out[0] gets the value, out[4] the slope and out[5]
  * the aspect, each at the point's index; out[1], out[2] and out[3] get the
  * normal's components in the layout of a heightmap transposed with a
@@ -189,6 +188,26 @@ void nimbrel_field_warp(const NimbrelField *f, const NimbrelWarp *w, size_t star
  * i + 1.  The border is left as it is.  Allocates nothing. */
 void nimbrel_field_normals(const NimbrelField *f, double factor, size_t start, size_t count,
                            double *const *out);
+
+/* The layers of terrain t (nimbrel_terrain_layers()) at points start ..
+ * start + count - 1 of a field over a map, into out[k][0 .. count-1] for
+ * its k-th layer: the field's value, and its derivatives along the first
+ * two coordinates, x east and y north, times `frequency`, the field's
+ * coordinates per map unit, which makes them derivatives per map unit.
+ * The derivatives are computed only when a layer needs them, and then the
+ * field must be 2D.  Allocates nothing. */
+void nimbrel_field_terrain(const NimbrelField *f, const NimbrelTerrain *t, double frequency,
+                           size_t start, size_t count, double *const *out);
+
+/* The layers of terrain t at points start .. start + count - 1 of a field
+ * on a sphere, as nimbrel_field_terrain gives them over a map, with the
+ * derivatives east and north of nimbrel_field_tangent (times s->scale,
+ * which makes them derivatives per unit of distance along the sphere) in
+ * place of those along x and y.  The derivatives are computed only when a
+ * layer needs them.  Allocates nothing. */
+void nimbrel_field_sphere_terrain(const NimbrelField *f, const NimbrelTangent *s,
+                                  const NimbrelTerrain *t, size_t start, size_t count,
+                                  double *const *out);
 
 #ifdef __cplusplus
 }

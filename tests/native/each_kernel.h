@@ -49,6 +49,24 @@ struct Kernel {
 #endif
         nimbrel_batch_fractal(fn, sp.env, sp.g, &o, &z, coords, out, deriv, n);
     }
+    void run_atan(const double *t, double *out, size_t n) const {
+#ifdef NIMBREL_TEST_EMULATED_AVX512
+        if (emulated) {
+            emulated_target().atan(t, out, n);
+            return;
+        }
+#endif
+        nimbrel_batch_atan(t, out, n);
+    }
+    void run_atan2(const double *y, const double *x, double *out, size_t n) const {
+#ifdef NIMBREL_TEST_EMULATED_AVX512
+        if (emulated) {
+            emulated_target().atan2(y, x, out, n);
+            return;
+        }
+#endif
+        nimbrel_batch_atan2(y, x, out, n);
+    }
 #ifdef NIMBREL_TEST_EMULATED_AVX512
     static const nimbrel::BatchTarget &emulated_target() {
         return nimbrel::avx512_emulated_kernels::target;

@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <limits>
 
+#include <vector>
+
 #include "check.h"
+#include "each_kernel.h"
 #include "sample_points.h"
 
 namespace {
@@ -96,4 +99,49 @@ TEST(angles_signs_of_zero_limits_and_fixed_bits) {
     CHECK_BITS(nimbrel_atan(1e10), 0x1.921fb543d4de0p+0);
     CHECK_BITS(nimbrel_atan2(-0.7, -3.25), -0x1.76f82e7ba8969p+1);
     CHECK_BITS(nimbrel_atan2(5.5, -0.125), 0x1.97f0e7ffee5a5p+0);
+}
+
+// Every kernel gives the per-point bits, lane by lane: over the ranges'
+// ends, both signs, zeros, infinities, NaN, subnormals and huge values,
+// and lengths that leave a partial vector; in place too.
+TEST(batch_angles_give_the_per_point_bits_on_every_kernel) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    std::vector<double> t = {0.0,     -0.0,     inf,    -inf,   nan,    1e300,  -1e300, 1e-310,
+                             -1e-310, 4.9e-324, 0.4375, 0.6875, 1.1875, 2.4375, 1.0,    -1.0};
+    sample::Random r{20260101};
+    while (t.size() < 4000) t.push_back(r.next() & 1 ? -spread(r) : spread(r));
+    // Pairs of every special value with every other, then random ones.
+    std::vector<double> y, x;
+    for (size_t i = 0; i < 16; i++) {
+        for (size_t j = 0; j < 16; j++) y.push_back(t[i]), x.push_back(t[j]);
+    }
+    while (y.size() < t.size())
+        y.push_back(t[r.next() % t.size()]), x.push_back(t[r.next() % t.size()]);
+    kernels::each_kernel([&](const kernels::Kernel &k) {
+        for (size_t n : {t.size(), (size_t)1, (size_t)7, (size_t)13}) {
+            std::vector<double> a(n), b(n), in_place(t.begin(), t.begin() + n);
+            k.run_atan(t.data(), a.data(), n);
+            k.run_atan2(y.data(), x.data(), b.data(), n);
+            k.run_atan(in_place.data(), in_place.data(), n);
+            int wrong = 0;
+            for (size_t i = 0; i < n && wrong < 3; i++) {
+                double pa = nimbrel_atan(t[i]), pb = nimbrel_atan2(y[i], x[i]);
+                // NaN's payload is the platform's: only NaN itself is fixed.
+                bool same_a =
+                    check::bits(a[i]) == check::bits(pa) || (std::isnan(a[i]) && std::isnan(pa));
+                bool same_b =
+                    check::bits(b[i]) == check::bits(pb) || (std::isnan(b[i]) && std::isnan(pb));
+                bool same_in_place = check::bits(in_place[i]) == check::bits(a[i]) ||
+                                     (std::isnan(in_place[i]) && std::isnan(a[i]));
+                if (!same_a || !same_b || !same_in_place) {
+                    std::printf(
+                        "  %s, n %zu: atan(%a) = %a, per point %a; atan2(%a, %a) = %a, "
+                        "per point %a\n",
+                        k.name, n, t[i], a[i], pa, y[i], x[i], b[i], pb);
+                    wrong++;
+                }
+            }
+            CHECK(wrong == 0);
+        }
+    });
 }

@@ -149,6 +149,75 @@ expect_workers_join <- function(engine) {
   expect_identical(terra::values(joined, mat = FALSE), terra::values(whole, mat = FALSE))
 }
 
+test_that("the terrain's layers are the exact height, derivatives, slope and aspect", {
+  skip_if_not_installed("terra")
+  relief <- 4
+  # Cell centres at k + 0.25, as the points of surface_normals()'s grid
+  # with `origin` at the middle: the same coordinates, the same slopes
+  # with zscale = 1 / relief (every factor a power of 2).
+  template <- terra::rast(xmin = -0.25, xmax = 23.75, ymin = -0.25, ymax = 15.75, resolution = 1,
+    crs = "local")
+  made <- noise_rast(template, 1 / 16, "smooth", seed = 3, octaves = 3, relief = relief,
+    layers = c("aspect", "height", "dx", "dy", "slope"))
+  expect_identical(names(made), c("aspect", "height", "dx", "dy", "slope"))
+  s <- surface_normals(c(24, 16), 1 / 16, "smooth", seed = 3, octaves = 3,
+    origin = c(23, 15) / 32, zscale = 1 / relief)
+  # Raster cells run along each row from the top; the grid's y upwards.
+  as_cells <- function(m) as.vector(m[, rev(seq_len(ncol(m)))])
+  values <- terra::values(made)
+  expect_identical(values[, "slope"], as_cells(s$slope))
+  expect_identical(values[, "aspect"], as_cells(s$aspect))
+  expect_identical(values[, "height"], relief * as_cells(s$heightmap))
+  # The height and derivatives per map unit, over any projected template.
+  for (template in list(template, templates()$utm)) {
+    frequency <- 1 / 300
+    made <- noise_rast(template, frequency, "fast", seed = 6, octaves = 2, relief = 800,
+      layers = c("height", "dx", "dy"))
+    space <- noise_space("fast", seed = 6)
+    xy <- terra::xyFromCell(template, seq_len(terra::ncell(template)))
+    g <- gradient_sample(space, xy[, 1] * frequency, xy[, 2] * frequency, octaves = 2)
+    close(space)
+    expected <- cbind(height = 800 * g[, "value"], dx = 800 * (g[, "dx"] * frequency),
+      dy = 800 * (g[, "dy"] * frequency))
+    expect_identical(terra::values(made), expected)
+  }
+  # terra::shade() takes the angles as they are.
+  angles <- noise_rast(templates()$utm, 1 / 300, seed = 6, relief = 800,
+    layers = c("slope", "aspect"))
+  shaded <- terra::shade(angles[["slope"]], angles[["aspect"]])
+  expect_true(all(is.finite(terra::values(shaded))))
+})
+
+test_that("tiles of every layer join exactly, and compressed files hold the same values", {
+  skip_if_not_installed("terra")
+  folder <- tempfile("layers")
+  dir.create(folder)
+  on.exit(unlink(folder, recursive = TRUE))
+  template <- templates()$utm
+  layers <- c("height", "dx", "dy", "slope", "aspect")
+  make <- function(x, ...) {
+    noise_rast(x, 1 / 500, "smooth", seed = 2, octaves = 4, relief = 300, layers = layers, ...)
+  }
+  tiles <- rast_tiles(template, c(3, 2))
+  files <- file.path(folder, sprintf("tile-%d.tif", seq_along(tiles)))
+  for (k in seq_along(tiles)) make(tiles[[k]], filename = files[k], wopt = list(datatype = "FLT8S"))
+  joined <- terra::vrt(files, file.path(folder, "tiles.vrt"))
+  whole <- terra::values(make(template))
+  expect_identical(unname(terra::values(joined)), unname(whole))
+  # Compressed by GDAL's threads, or as the user asks, or not at all: the
+  # same values, and the same file as with one thread.
+  paths <- file.path(folder, c("threads.tif", "lzw.tif", "none.tif"))
+  gdal <- list(NULL, "COMPRESS=LZW", "COMPRESS=NONE")
+  for (k in 1:3) make(template, filename = paths[k], wopt = list(gdal = gdal[[k]]))
+  read <- lapply(paths, function(p) terra::values(terra::rast(p)))
+  expect_identical(read[[1]], read[[3]])
+  expect_identical(unname(read[[1]]), unname(matrix(as.numeric(readBin(writeBin(as.vector(whole),
+    raw(), size = 4), "double", n = length(whole), size = 4)), ncol = 5)))
+  bytes <- function(path) readBin(path, "raw", file.size(path))
+  expect_identical(bytes(paths[1]), bytes(paths[2]))
+  expect_true(any(grepl("COMPRESSION=LZW", terra::describe(paths[1]), fixed = TRUE)))
+})
+
 test_that("tiles written by mirai daemons join through a VRT into one process's raster", {
   skip_on_cran()
   skip_if_not_installed("terra")
@@ -231,6 +300,12 @@ test_that("noise_rast refuses bad templates and arguments with clear errors", {
     list(list(template, -1), "`frequency` must be a single positive finite number."),
     list(list(template, 0.01, z = c(0, NA)), "`z` must be NULL or a vector of finite numbers"),
     list(list(template, 0.01, z = numeric()), "`z` must be NULL or a vector of finite numbers"),
+    list(list(template, 0.01, layers = c("height", "slant")), "`layers` must name one or more"),
+    list(list(template, 0.01, layers = c("dx", "dx")), "`layers` must name one or more"),
+    list(list(template, 0.01, layers = "slope", z = 1), "are for one surface, without `z`."),
+    list(list(templates()$lonlat, 0.01, layers = "slope"),
+      "need a projected template, or the sphere."),
+    list(list(template, 0.01, relief = 0), "`relief` must be a single positive finite number."),
     list(list(template, 1, octaves = 40), "beyond the 1.2e+09 that fast 2D noise can evaluate"),
     list(list(template, 0.01, space = space),
       "`space` has 3 dimensions, but this grid needs 2."),
@@ -278,9 +353,10 @@ test_that("an error or an interrupt while writing leaves no file, nor any part o
   # The third block of rows fails.
   blocks <- new.env()
   blocks$n <- 0
-  suppressMessages(trace("grid_values", where = asNamespace("nimbrel2"), print = FALSE,
+  suppressMessages(trace("grid_values_started", where = asNamespace("nimbrel2"), print = FALSE,
     tracer = bquote(if (assign("n", .(blocks)$n + 1, .(blocks)) == 3) stop("the disk is full"))))
-  on.exit(suppressMessages(untrace("grid_values", where = asNamespace("nimbrel2"))), add = TRUE)
+  on.exit(suppressMessages(untrace("grid_values_started", where = asNamespace("nimbrel2"))),
+    add = TRUE)
   for (name in c("new.tif", "old.tif")) {
     blocks$n <- 0
     expect_error(noise_rast(template, 0.01, seed = 1, octaves = 200, lacunarity = 1.01,

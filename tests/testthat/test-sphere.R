@@ -158,6 +158,30 @@ test_that("rasters on the sphere hold sphere_sample() at their cells' centres, t
   expect_identical(terra::values(joined, mat = FALSE), terra::values(flat, mat = FALSE))
 })
 
+test_that("terrain layers on the sphere are the exact slopes per metre east and north", {
+  skip_if_not_installed("terra")
+  globe <- terra::rast(ncols = 36, nrows = 18)
+  f <- 1 / 2e6
+  xy <- terra::xyFromCell(globe, seq_len(terra::ncell(globe)))
+  layers <- c("height", "dx", "dy", "slope", "aspect")
+  made <- noise_rast(globe, f, "smooth", seed = 3, octaves = 3, sphere = TRUE, layers = layers,
+    relief = 5000)
+  expect_identical(names(made), layers)
+  values <- terra::values(made)
+  g <- sphere_gradient(sp3, xy[, 1], xy[, 2], 6371008.8 * f, octaves = 3)
+  expect_identical(values[, "height"], 5000 * g[, "value"])
+  expect_identical(values[, "dx"], 5000 * (g[, "east"] * f))
+  expect_identical(values[, "dy"], 5000 * (g[, "north"] * f))
+  expect_equal(values[, "slope"], atan(sqrt(values[, "dx"]^2 + values[, "dy"]^2)),
+    tolerance = 1e-15)
+  aspect <- atan2(-values[, "dx"], -values[, "dy"])
+  expect_equal(values[, "aspect"], ifelse(aspect < 0, aspect + 2 * pi, aspect),
+    tolerance = 1e-15)
+  # The height alone is the plain value's raster, bit for bit.
+  expect_identical(terra::values(noise_rast(globe, f, "smooth", seed = 3, octaves = 3,
+    sphere = TRUE), mat = FALSE), g[, "value"])
+})
+
 test_that("wrong arguments are refused with the function's name", {
   sp2 <- noise_space(seed = 1)
   on.exit(close(sp2))

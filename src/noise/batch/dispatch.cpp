@@ -125,6 +125,14 @@ void nimbrel_batch_fractal(NimbrelBatchFn fn, NimbrelEnv *env, NimbrelGradients 
                                  n);
 }
 
+void nimbrel_batch_atan(const double *t, double *out, size_t n) {
+    if (n > 0) target()->atan(t, out, n);
+}
+
+void nimbrel_batch_atan2(const double *y, const double *x, double *out, size_t n) {
+    if (n > 0) target()->atan2(y, x, out, n);
+}
+
 // The batch forms of each function of the list, through the dispatch.
 #define NIMBREL_BATCH_2(ID, name)                                                          \
     void nimbrel_##name##_batch(NimbrelEnv *env, NimbrelGradients *grads, const double *x, \

@@ -851,6 +851,121 @@ static void run_fractal(const Ctx &c, const NimbrelOctaves &o, const NimbrelZero
     });
 }
 
+// ---- Arctangents ----------------------------------------------------------
+
+// nimbrel_atan() and nimbrel_atan2() of nimbrel_angles.c, lane by lane: the
+// same operations in the same order, their branches turned into masks, so
+// every lane gives the per-point bits.  A lane computes every case, and
+// the masks pick its own; the cases not picked may divide by 0 or meet
+// infinities, which only makes values that are thrown away.
+
+// Q(z) by Estrin's scheme, as estrin() sums it.
+NIMBREL_INLINE D atan_polynomial(D z) {
+    const double *a = nimbrel_atan_q;
+    D z2 = z * z, z4 = z2 * z2;
+    D p01 = a[0] + a[1] * z, p23 = a[2] + a[3] * z, p45 = a[4] + a[5] * z, p67 = a[6] + a[7] * z,
+      p89 = a[8] + a[9] * z, p1011 = a[10] + a[11] * z;
+    D q03 = p01 + z2 * p23, q47 = p45 + z2 * p67, q811 = p89 + z2 * p1011;
+    return q03 + z4 * (q47 + z4 * q811);
+}
+
+// atan(a + c) for a >= 0, as atanTail() computes it.
+NIMBREL_INLINE D atan_tail(D a, D c) {
+    D num = a, den = 1.0, hi = 0.0, lo = 0.0;
+    M m = a >= D(0.4375);
+    num = select(m, 2.0 * a - 1.0, num);
+    den = select(m, 2.0 + a, den);
+    hi = select(m, D(nimbrel_atan_hi[0]), hi);
+    lo = select(m, D(nimbrel_atan_lo[0]), lo);
+    m = a >= D(0.6875);
+    num = select(m, a - 1.0, num);
+    den = select(m, a + 1.0, den);
+    hi = select(m, D(nimbrel_atan_hi[1]), hi);
+    lo = select(m, D(nimbrel_atan_lo[1]), lo);
+    m = a >= D(1.1875);
+    num = select(m, a - 1.5, num);
+    den = select(m, 1.0 + 1.5 * a, den);
+    hi = select(m, D(nimbrel_atan_hi[2]), hi);
+    lo = select(m, D(nimbrel_atan_lo[2]), lo);
+    m = a >= D(2.4375);
+    num = select(m, D(-1.0), num);
+    den = select(m, a, den);
+    hi = select(m, D(nimbrel_atan_hi[3]), hi);
+    lo = select(m, D(nimbrel_atan_lo[3]), lo);
+    D x = num / den;
+    D z = x * x;
+    D q = atan_polynomial(z);
+    return hi - ((x * (z * q) - (lo + c)) - x);
+}
+
+// Veltkamp's split, as split() makes it.
+NIMBREL_INLINE void split(D v, D &head, D &rest) {
+    D big = 134217729.0 * v;
+    head = big - (big - v);
+    rest = v - head;
+}
+
+// Lanes holding NaN.
+NIMBREL_INLINE M nan_lanes(D v) { return ~(v == v); }
+
+NIMBREL_INLINE D atan_lanes(D t) {
+    D r = flip(atan_tail(dabs(t), D(0.0)), t);
+    return select(nan_lanes(t), t + t, r);
+}
+
+NIMBREL_INLINE D atan2_lanes(D y, D x) {
+    D ax = dabs(x), ay = dabs(y);
+    D t = ay / ax;
+    D th, tl, xh, xl;
+    split(t, th, tl);
+    split(ax, xh, xl);
+    D p = t * ax;
+    D e = ((th * xh - p) + th * xl + tl * xh) + tl * xl;
+    D c = (((ay - p) - e) / ax) / (1.0 + t * t);
+    c = keep((dabs(t) < D(INFINITY)) & ~(t == D(0.0)), c);
+    D z = atan_tail(t, c);
+    M behind = negative(x);
+    z = select(behind, nimbrel_pi_hi - (z - nimbrel_pi_lo), z);
+    z = select(ax == D(0.0), D(nimbrel_atan_hi[3]) + nimbrel_atan_lo[3], z);
+    z = select(ay == D(0.0), select(behind, D(nimbrel_pi_hi) + nimbrel_pi_lo, D(0.0)), z);
+    z = flip(z, y);
+    return select(nan_lanes(x) | nan_lanes(y), x + y, z);
+}
+
+// Runs F over n lanes' worth of arguments from `in` (one array per
+// argument) into out, which may be the first argument's array; the last
+// few, fewer than W, go through a full vector of copies.
+template <int args, D (*F)(const D *)>
+static void run_lanes(const double *const *in, double *out, size_t n) {
+    D a[args];
+    size_t i = 0;
+    for (; i + W <= n; i += W) {
+        for (int k = 0; k < args; k++) a[k] = loadu(in[k] + i);
+        storeu(out + i, F(a));
+    }
+    if (i < n) {
+        size_t rest = n - i;
+        double part[args][W] = {}, result[W];
+        for (int k = 0; k < args; k++) {
+            memcpy(part[k], in[k] + i, rest * sizeof(double));
+            a[k] = loadu(part[k]);
+        }
+        storeu(result, F(a));
+        memcpy(out + i, result, rest * sizeof(double));
+    }
+}
+static D atan_of(const D *a) { return atan_lanes(a[0]); }
+static D atan2_of(const D *a) { return atan2_lanes(a[0], a[1]); }
+
+static void run_atan(const double *t, double *out, size_t n) {
+    const double *in[1] = {t};
+    run_lanes<1, atan_of>(in, out, n);
+}
+static void run_atan2(const double *y, const double *x, double *out, size_t n) {
+    const double *in[2] = {y, x};
+    run_lanes<2, atan2_of>(in, out, n);
+}
+
 // The entries of function fn in a target's tables (see kernels_<target>.cpp).
 #define NIMBREL_KERNEL_ENTRY(ID, fn, name, dims) &run<dims, k_##name<Value>>,
 #define NIMBREL_DERIVATIVES_ENTRY(ID, fn, name, dims) &run_derivatives<dims, k_##name<Derivatives>>,

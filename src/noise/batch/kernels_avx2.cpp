@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "../nimbrel_angles.h"
 #include "../nimbrel_inline.h"
 #include "../nimbrel_lattice.h"
 #include "../nimbrel_maps.h"
@@ -38,7 +39,9 @@ namespace {
 extern const BatchTarget target = {"avx2",
                                    {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)},
                                    {NIMBREL_BATCH_LIST(NIMBREL_DERIVATIVES_ENTRY)},
-                                   {NIMBREL_BATCH_LIST(NIMBREL_FRACTAL_ENTRY)}};
+                                   {NIMBREL_BATCH_LIST(NIMBREL_FRACTAL_ENTRY)},
+                                   &run_atan,
+                                   &run_atan2};
 
 }  // namespace avx2_kernels
 }  // namespace nimbrel

@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "../nimbrel_angles.h"
 #include "../nimbrel_inline.h"
 #include "../nimbrel_lattice.h"
 #include "../nimbrel_maps.h"
@@ -52,7 +53,9 @@ namespace {
 extern const BatchTarget target = {NIMBREL_TARGET_NAME,
                                    {NIMBREL_BATCH_LIST(NIMBREL_KERNEL_ENTRY)},
                                    {NIMBREL_BATCH_LIST(NIMBREL_DERIVATIVES_ENTRY)},
-                                   {NIMBREL_BATCH_LIST(NIMBREL_FRACTAL_ENTRY)}};
+                                   {NIMBREL_BATCH_LIST(NIMBREL_FRACTAL_ENTRY)},
+                                   &run_atan,
+                                   &run_atan2};
 
 }  // namespace NIMBREL_AVX512_NAMESPACE
 }  // namespace nimbrel

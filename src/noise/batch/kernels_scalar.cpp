@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "../nimbrel_angles.h"
 #include "../nimbrel_inline.h"
 #include "../nimbrel_lattice.h"
 #include "../nimbrel_maps.h"
@@ -66,7 +67,9 @@ Derivatives<dims, D> unknown_derivatives(const Ctx &c, const D *p) {
 extern const BatchTarget target = {"scalar",
                                    {NIMBREL_BATCH_LIST(NIMBREL_SCALAR_ENTRY)},
                                    {NIMBREL_BATCH_LIST(NIMBREL_DERIVATIVES_ENTRY)},
-                                   {NIMBREL_BATCH_LIST(NIMBREL_SCALAR_FRACTAL)}};
+                                   {NIMBREL_BATCH_LIST(NIMBREL_SCALAR_FRACTAL)},
+                                   &run_atan,
+                                   &run_atan2};
 
 #define NIMBREL_POINT(ID, fn, name, dims) &run<dims, point##dims<fn>>,
 #define NIMBREL_POINT_DERIVATIVES(ID, fn, name, dims) \
@@ -76,7 +79,9 @@ extern const BatchTarget target = {"scalar",
 extern const BatchTarget per_point = {"per point",
                                       {NIMBREL_BATCH_LIST(NIMBREL_POINT)},
                                       {NIMBREL_BATCH_LIST(NIMBREL_POINT_DERIVATIVES)},
-                                      {NIMBREL_BATCH_LIST(NIMBREL_POINT_FRACTAL)}};
+                                      {NIMBREL_BATCH_LIST(NIMBREL_POINT_FRACTAL)},
+                                      &run_atan,
+                                      &run_atan2};
 
 }  // namespace scalar_kernels
 }  // namespace nimbrel

@@ -66,6 +66,13 @@ static inline D select(M m, D a, D b) { return _mm256_blendv_pd(b.v, a.v, m.v); 
 static inline I select(MI m, I a, I b) { return _mm_blendv_epi8(b.v, a.v, m.v); }
 static inline D keep(M m, D v) { return _mm256_and_pd(m.v, v.v); }
 static inline D dabs(D v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v.v); }
+static inline M negative(D v) {
+    return M{
+        _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_castpd_si256(v.v)))};
+}
+static inline D flip(D v, D s) {
+    return _mm256_xor_pd(v.v, _mm256_and_pd(s.v, _mm256_set1_pd(-0.0)));
+}
 // The low half of each 64-bit mask lane.
 static inline MI imask(M m) {
     __m256 f = _mm256_castpd_ps(m.v);

@@ -65,6 +65,12 @@ static inline D select(M m, D a, D b) { return _mm512_mask_blend_pd(m.v, b.v, a.
 static inline I select(M m, I a, I b) { return _mm256_mask_blend_epi32(m.v, b.v, a.v); }
 static inline D keep(M m, D v) { return _mm512_maskz_mov_pd(m.v, v.v); }
 static inline D dabs(D v) { return _mm512_abs_pd(v.v); }
+static inline M negative(D v) {
+    return M{_mm512_cmpgt_epi64_mask(_mm512_setzero_si512(), _mm512_castpd_si512(v.v))};
+}
+static inline D flip(D v, D s) {
+    return _mm512_xor_pd(v.v, _mm512_and_pd(s.v, _mm512_set1_pd(-0.0)));
+}
 static inline MI imask(M m) { return m; }
 
 // The lanes of i in memory, to read tables with, lane by lane.

@@ -15,6 +15,8 @@
 //   D select(m, a, b), I select(mi, a, b)   per lane m ? a : b
 //   D keep(m, v)                     v where m, +0.0 elsewhere
 //   D dabs(v)                        |v|
+//   M negative(v)                    v's sign bit is set (-0.0 too)
+//   D flip(v, s)                     v, its sign flipped where s's is set
 //   MI imask(m)                      a mask over D as a mask over I
 //   I perm_at(perm, i)               perm[i] for i in 0..2047
 //   grad2_at / grad3_at(g, s, ...)   the 2D / 3D gradient of each lane's slot
@@ -104,6 +106,8 @@ static inline I select(MI m, I a, I b) {
     return (int32_t)(((uint32_t)a.v & m.v) | ((uint32_t)b.v & ~m.v));
 }
 static inline D keep(M m, D v) { return from_bits(bits(v.v) & m.v); }
+static inline M negative(D v) { return mask(bits(v.v) >> 63); }
+static inline D flip(D v, D s) { return from_bits(bits(v.v) ^ (bits(s.v) & ((uint64_t)1 << 63))); }
 static inline MI imask(M m) { return MI{(uint32_t)m.v}; }
 
 static inline I perm_at(const int16_t *perm, I i) { return perm[i.v]; }

@@ -30,13 +30,20 @@ using FractalKernel = void (*)(const Ctx &c, const NimbrelOctaves &o, const Nimb
                                const double *const *coords, double *out, double *const *deriv,
                                size_t n);
 
+// The arctangents over arrays (see nimbrel_batch_atan()).
+using AtanKernel = void (*)(const double *t, double *out, size_t n);
+using Atan2Kernel = void (*)(const double *y, const double *x, double *out, size_t n);
+
 // Three kernels per function of NIMBREL_BATCH_LIST, in its order: one for
-// the value, one for the value and its derivatives, one for fractal sums.
+// the value, one for the value and its derivatives, one for fractal sums;
+// and the arctangents.
 struct BatchTarget {
     const char *name;
     BatchKernel kernel[NIMBREL_BATCH_COUNT];
     DerivativesKernel derivatives[NIMBREL_BATCH_COUNT];
     FractalKernel fractal[NIMBREL_BATCH_COUNT];
+    AtanKernel atan;
+    Atan2Kernel atan2;
 };
 
 // Each kernels_<target>.cpp defines its target in a namespace of its own,
