@@ -27,10 +27,11 @@ total_fail=0
 run_suite() {
   local name=$1; shift
   echo "== $name"
-  local out status
+  local out status start=$SECONDS
   out=$("$@" 2>&1)
   status=$?
   echo "$out"
+  echo "-- $name: $((SECONDS - start)) s"
   local counts
   counts=$(echo "$out" | grep -E '^[A-Za-z -]+: [0-9]+ passed, [0-9]+ failed$' |
     sed -E 's/.*: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/')
