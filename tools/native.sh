@@ -20,7 +20,7 @@ apt_need libsimde-dev:/usr/include/simde/x86/avx512.h || { echo "native: 0 passe
 
 bash "$ROOT/tools/core_sources.sh"
 status=$?
-make -s -C "$ROOT/tests/native" check || status=1
+make -s -j"$(nproc)" -C "$ROOT/tests/native" check || status=1
 
 if [ $# -gt 0 ]; then
   so="$1/nimbrel2/libs/nimbrel2.so"
