@@ -31,25 +31,17 @@ save_png(slice, "smooth-3d-slice.png")
 save_png(t(pmax(hillshade, 0))[256:1, ], "hillshade.png")
 # A planet: noise on the sphere over a whole-globe raster of half a degree,
 # features some 4000 km across, coloured by height and lit by its exact
-# slopes east and north; then the same globe seen from space over the date
+# slope and aspect; then the same globe seen from space over the date
 # line, which shows no seam, and the north pole, which is not pinched.
 planet <- function() {
   globe <- terra::rast(ncols = 720, nrows = 360)
-  frequency <- 1 / 4e6
-  space <- noise_space("smooth", 3, seed = 4)
-  on.exit(close(space))
-  height <- noise_rast(globe, frequency, space = space, octaves = 8, sphere = TRUE)
-  xy <- terra::xyFromCell(globe, seq_len(terra::ncell(globe)))
-  g <- sphere_gradient(space, xy[, 1], xy[, 2], radius = 6371008.8 * frequency, octaves = 8)
-  stopifnot(identical(g[, "value"], terra::values(height, mat = FALSE)))
-  # Heights of 6 km per unit of noise, exaggerated 60 times; east and
-  # north are per noise unit, 1 / frequency metres.
-  relief <- 6000 * frequency * 60
-  slope <- atan(relief * sqrt(g[, "east"]^2 + g[, "north"]^2))
-  aspect <- atan2(-g[, "east"], -g[, "north"])
-  sun <- c(azimuth = 315, elevation = 40) * pi / 180
-  shade <- pmax(0, sin(sun[2]) * cos(slope) + cos(sun[2]) * sin(slope) * cos(sun[1] - aspect))
-  level <- g[, "value"] - 0.04
+  # 6 km of relief per unit of noise, exaggerated 60 times for the shading
+  relief <- 6000 * 60
+  terrain <- noise_rast(globe, 1 / 4e6, "smooth", seed = 4, octaves = 8, sphere = TRUE,
+    layers = c("height", "slope", "aspect"), relief = relief)
+  lit <- terra::shade(terrain$slope, terrain$aspect, angle = 40, direction = 315)
+  shade <- pmax(0, terra::values(lit, mat = FALSE))
+  level <- terra::values(terrain$height, mat = FALSE) / relief - 0.04
   at <- c(-0.8, -0.3, -0.05, 0, 0.02, 0.12, 0.25, 0.4, 0.6)
   ramp <- col2rgb(c("#0b2545", "#13315c", "#3e7cb1", "#8ecae6", "#4f772d", "#90a955", "#bc8a5f",
     "#8b5e34", "#f5f3f4"))
