@@ -16,6 +16,9 @@ ROOT=$(pwd)
 LIB="$ROOT/.lib"
 export R_LIBS="$LIB${R_LIBS:+:$R_LIBS}"
 export NIMBREL2_SCREENSHOTS="$ROOT/screenshots"
+# Every build (the package's, the sanitizer's, R CMD check's, the
+# dependencies') compiles on all the cores.
+export MAKEFLAGS="${MAKEFLAGS:--j$(nproc 2>/dev/null || echo 2)}"
 
 Rscript tools/deps.R "$LIB" cpp11 testthat || { echo "0 passed, 1 failed"; exit 1; }
 bash tools/test-deps.sh "$LIB" || { echo "0 passed, 1 failed"; exit 1; }

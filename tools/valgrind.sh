@@ -70,7 +70,9 @@ if bash tools/install.sh "$LIB" > "$WORK/install.log" 2>&1; then
   code=$?
   # Leak records whose allocation stack reaches our sources before R's or
   # the OpenMP runtime's.
-  ours='\((nimbrel_[a-z_]+\.c|(init|convert|engine|fields|grids|handles|sampling|seeded|simplex_space|threads|wrappers|dispatch|flat|kernels_[a-z0-9]+)\.cpp):[0-9]+\)'
+  ours=$(cd "$ROOT/src" && ls init.cpp binding/*.cpp noise/*.c noise/*.cpp noise/batch/*.cpp \
+    2>/dev/null | xargs -n1 basename | sed 's/\./\\./' | paste -sd'|')
+  ours="\\(($ours):[0-9]+\\)"
   awk -v ours="$ours" '
     / in loss record / { record = $0; open = 1; decided = 0; mine = 0; next }
     open && /^==[0-9]+== *$/ { if (mine) print record "\n"; open = 0; next }
