@@ -104,15 +104,23 @@ double nimbrel_atan2(double y, double x) {
         z = nimbrel_atan_hi[3] + nimbrel_atan_lo[3];
     } else {
         /* The quotient's rounding error, from its exact remainder
-         * ay - t * ax (Dekker's product), carried into the angle. */
+         * ay - t * ax (Dekker's product), carried into the angle.  The
+         * remainder over ax is the same for operands scaled by a power of
+         * two, so operands too large to split are scaled down first; from
+         * t = 2^512, where t * t overflows, the correction is 0. */
         double t = ay / ax, c = 0.0;
-        if (isfinite(t) && t != 0.0) {
+        if (t != 0.0 && t < 0x1p+512) {
+            double sx = ax, sy = ay;
+            if (sx > 0x1p+995 || sy > 0x1p+995) {
+                sx = sx * 0x1p-512;
+                sy = sy * 0x1p-512;
+            }
             double th, tl, xh, xl;
             split(t, &th, &tl);
-            split(ax, &xh, &xl);
-            double p = t * ax;
+            split(sx, &xh, &xl);
+            double p = t * sx;
             double e = ((th * xh - p) + th * xl + tl * xh) + tl * xl;
-            c = (((ay - p) - e) / ax) / (1.0 + t * t);
+            c = (((sy - p) - e) / sx) / (1.0 + t * t);
         }
         z = atanTail(t, c);
         if (signbit(x)) z = nimbrel_pi_hi - (z - nimbrel_pi_lo);

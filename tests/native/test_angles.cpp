@@ -101,6 +101,31 @@ TEST(angles_signs_of_zero_limits_and_fixed_bits) {
     CHECK_BITS(nimbrel_atan2(5.5, -0.125), 0x1.97f0e7ffee5a5p+0);
 }
 
+// Quotients and operands near the ends of the range, where the split of
+// the quotient's remainder would overflow: finite angles within the bound,
+// the same on every kernel.
+TEST(atan2_faithful_at_the_ends_of_the_range) {
+    const double big = std::numeric_limits<double>::max(),
+                 tiny = std::numeric_limits<double>::min();
+    const std::vector<double> y = {-2.5,   1e308, big,  big, big,   0x1p+996,
+                                   3e-308, 1e300, -big, 1.0, 1e299, 0x1p+995},
+                              x = {tiny,  1e308,  big,    0.5 * big, 1.0,   0x1p+995,
+                                   1e308, 1e-300, -3e307, 4.9e-324,  3e299, -0x1p+996};
+    for (size_t i = 0; i < y.size(); i++) {
+        double w = nimbrel_atan2(y[i], x[i]);
+        double off = ulps(w, std::atan2((long double)y[i], (long double)x[i]));
+        if (!(off < 1.25)) std::printf("  atan2(%a, %a) = %a, %.3f ulp off\n", y[i], x[i], w, off);
+        CHECK(off < 1.25);
+    }
+    kernels::each_kernel([&](const kernels::Kernel &k) {
+        std::vector<double> out(y.size());
+        k.run_atan2(y.data(), x.data(), out.data(), y.size());
+        for (size_t i = 0; i < y.size(); i++) {
+            CHECK(check::bits(out[i]) == check::bits(nimbrel_atan2(y[i], x[i])));
+        }
+    });
+}
+
 // Every kernel gives the per-point bits, lane by lane: over the ranges'
 // ends, both signs, zeros, infinities, NaN, subnormals and huge values,
 // and lengths that leave a partial vector; in place too.

@@ -916,13 +916,15 @@ NIMBREL_INLINE D atan_lanes(D t) {
 NIMBREL_INLINE D atan2_lanes(D y, D x) {
     D ax = dabs(x), ay = dabs(y);
     D t = ay / ax;
+    M large = (ax > D(0x1p+995)) | (ay > D(0x1p+995));
+    D sx = select(large, ax * 0x1p-512, ax), sy = select(large, ay * 0x1p-512, ay);
     D th, tl, xh, xl;
     split(t, th, tl);
-    split(ax, xh, xl);
-    D p = t * ax;
+    split(sx, xh, xl);
+    D p = t * sx;
     D e = ((th * xh - p) + th * xl + tl * xh) + tl * xl;
-    D c = (((ay - p) - e) / ax) / (1.0 + t * t);
-    c = keep((dabs(t) < D(INFINITY)) & ~(t == D(0.0)), c);
+    D c = (((sy - p) - e) / sx) / (1.0 + t * t);
+    c = keep((t < D(0x1p+512)) & ~(t == D(0.0)), c);
     D z = atan_tail(t, c);
     M behind = negative(x);
     z = select(behind, nimbrel_pi_hi - (z - nimbrel_pi_lo), z);
