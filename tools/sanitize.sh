@@ -67,6 +67,22 @@ CXX11FLAGS = -g -O1
 CXX14FLAGS = -g -O1
 CXX17FLAGS = -g -O1
 EOF
+# Native tests of the C core, leak detection on: built and run alongside
+# the package's build and tests, their report printed after those.
+run_native() {
+  if make -s -C tests/native CC=gcc CXX=g++ BUILD=build/asan FLAGS="-O1 -g $SAN" \
+       build/asan/native_tests > "$WORK/native-build.log" 2>&1; then
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 NIMBREL_TEST_POINTS=100000 \
+      tests/native/build/asan/native_tests > "$WORK/native.log" 2>&1
+    report native "$WORK/native.log" $?
+  else
+    failed_build "$WORK/native-build.log" native
+    return 1
+  fi
+}
+run_native > "$WORK/native.out" 2>&1 &
+native_pid=$!
+
 testthat_status=1
 if (Rscript tools/deps.R "$ROOT/.lib" cpp11 testthat &&
     cd "$WORK" && R CMD build --no-build-vignettes --no-manual "$ROOT" &&
@@ -81,16 +97,8 @@ else
   failed_build "$WORK/install.log" testthat
 fi
 
-# Native tests of the C core, leak detection on.
-native_status=1
-if make -s -C tests/native CC=gcc CXX=g++ BUILD=build/asan FLAGS="-O1 -g $SAN" \
-     build/asan/native_tests > "$WORK/native-build.log" 2>&1; then
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 NIMBREL_TEST_POINTS=100000 \
-    tests/native/build/asan/native_tests > "$WORK/native.log" 2>&1
-  report native "$WORK/native.log" $?
-  native_status=$?
-else
-  failed_build "$WORK/native-build.log" native
-fi
+wait "$native_pid"
+native_status=$?
+cat "$WORK/native.out"
 
 [ "$testthat_status" -eq 0 ] && [ "$native_status" -eq 0 ]

@@ -46,19 +46,25 @@ report() {
   if [ "$code" -ne 0 ] || [ "$found" -ne 0 ]; then status=1; fi
 }
 
-# Native tests: the plain build, every block freed.
-if make -s -C tests/native build/plain/native_tests > "$WORK/build.log" 2>&1; then
-  NIMBREL_TEST_POINTS=5000 $VALGRIND --leak-check=full --show-leak-kinds=all \
-    --errors-for-leak-kinds=all --log-file="$WORK/native.vg" tests/native/build/plain/native_tests \
-    > "$WORK/native.log" 2>&1
-  code=$?
-  [ "$code" -ne 42 ] || grep -v '^==[0-9]*== *$' "$WORK/native.vg" | head -80
-  report native "$WORK/native.log" "$code" 0
-else
-  cat "$WORK/build.log"
-  echo "valgrind native: 0 passed, 1 failed"
-  status=1
-fi
+# Native tests: the plain build, every block freed; run alongside the
+# routines' run below, their report printed after it.
+run_native() {
+  if make -s -C tests/native build/plain/native_tests > "$WORK/build.log" 2>&1; then
+    NIMBREL_TEST_POINTS=5000 $VALGRIND --leak-check=full --show-leak-kinds=all \
+      --errors-for-leak-kinds=all --log-file="$WORK/native.vg" tests/native/build/plain/native_tests \
+      > "$WORK/native.log" 2>&1
+    local code=$?
+    [ "$code" -ne 42 ] || grep -v '^==[0-9]*== *$' "$WORK/native.vg" | head -80
+    report native "$WORK/native.log" "$code" 0
+  else
+    cat "$WORK/build.log"
+    echo "valgrind native: 0 passed, 1 failed"
+    status=1
+  fi
+  return "$status"
+}
+run_native > "$WORK/native.out" 2>&1 &
+native_pid=$!
 
 # The routines, in the package as tools/install.sh installs it.
 LIB="$WORK/lib"
@@ -95,5 +101,8 @@ else
   echo "valgrind routines: 0 passed, 1 failed"
   status=1
 fi
+
+wait "$native_pid" || status=1
+cat "$WORK/native.out"
 
 exit "$status"
