@@ -17,6 +17,15 @@ test_that("normals are unit vectors of the heightmap's exact slopes", {
   expect_identical(s$z[22, 5], s$z[21, 5])
 })
 
+test_that("slopes near the top of the range keep a finite aspect", {
+  # Slopes of about 1e303 per cell: the arctangents' operands near overflow.
+  s <- surface_normals(c(4, 4), 0.1, seed = 1, zscale = 1e-302)
+  g <- gradient_grid(c(4, 4), 0.1, seed = 1)
+  aspect <- atan2(-g$dx, -g$dy)
+  expect_equal(s$aspect, ifelse(aspect < 0, aspect + 2 * pi, aspect))
+  expect_identical(s$slope, matrix(pi / 2, 4, 4))
+})
+
 test_that("normals follow rayshader's convention for a heightmap", {
   # Heights sampled finely, and the normals rayshader's calculate_normal()
   # describes (x along the columns, y against the rows, z up), from
