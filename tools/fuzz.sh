@@ -86,11 +86,11 @@ build() {
   make -B -s -f "$ROOT/tools/core.mk" BUILD=plain CC=gcc FLAGS=-O2 plain/core_c.a
   nm -g --defined-only plain/core_c.a | awk 'NF == 3 { print $3, "plain_" $3 }' | sort -u > plain.syms
   objcopy --redefine-syms=plain.syms plain/core_c.a plain.a
-  for t in $TARGETS; do
+  # One target per core at a time.
+  printf '%s\n' $TARGETS | xargs -P "$(nproc)" -I{} \
     "$CXX" -std=c++17 -O1 -g -ffp-contract=off $SAN -fsanitize=fuzzer $emulated \
-      -DFUZZ_TARGET="\"$t\"" -I"$ROOT/src/noise" -I"$ROOT/fuzz" \
-      "$ROOT/fuzz/fuzz_noise.cpp" plain.a fuzzed/core.a -o "fuzz_$t"
-  done
+      -DFUZZ_TARGET="\"{}\"" -I"$ROOT/src/noise" -I"$ROOT/fuzz" \
+      "$ROOT/fuzz/fuzz_noise.cpp" plain.a fuzzed/core.a -o "fuzz_{}"
   "$CXX" -std=c++17 -O1 -I"$ROOT/src/noise" -I"$ROOT/fuzz" "$ROOT/fuzz/seeds.cpp" -o make_seeds
   ./make_seeds seeds > /dev/null
 }
