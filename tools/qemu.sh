@@ -61,37 +61,50 @@ build() {
   return 1
 }
 
-if gcc -dumpmachine | grep -q '^x86_64'; then
-  if build qemu build/plain/native_tests; then
-    run "qemu Nehalem" scalar qemu-x86_64 -cpu Nehalem "$NATIVE/build/plain/native_tests"
-    # QEMU's translator lacks a few of Haswell's system features (pcid,
-    # x2apic, tsc-deadline, hle, invpcid, rtm) and warns about each; none
-    # is an instruction the noise uses, so they are turned off.  AVX2 and
-    # FMA stay, and __builtin_cpu_supports sees them.
-    run "qemu Haswell" avx2 qemu-x86_64 -cpu Haswell,-pcid,-x2apic,-tsc-deadline,-hle,-invpcid,-rtm \
-      "$NATIVE/build/plain/native_tests"
+# The x86-64 runs, alongside the arm64 build and run below; their report
+# is printed first.
+run_x86() {
+  if gcc -dumpmachine | grep -q '^x86_64'; then
+    if build qemu build/plain/native_tests; then
+      run "qemu Nehalem" scalar qemu-x86_64 -cpu Nehalem "$NATIVE/build/plain/native_tests"
+      # QEMU's translator lacks a few of Haswell's system features (pcid,
+      # x2apic, tsc-deadline, hle, invpcid, rtm) and warns about each; none
+      # is an instruction the noise uses, so they are turned off.  AVX2 and
+      # FMA stay, and __builtin_cpu_supports sees them.
+      run "qemu Haswell" avx2 qemu-x86_64 -cpu Haswell,-pcid,-x2apic,-tsc-deadline,-hle,-invpcid,-rtm \
+        "$NATIVE/build/plain/native_tests"
+    fi
+  else
+    echo "qemu: the x86-64 runs need an x86-64 build machine"
   fi
-else
-  echo "qemu: the x86-64 runs need an x86-64 build machine"
-fi
+  return "$status"
+}
+run_x86 > "$WORK/x86.out" 2>&1 &
+x86_pid=$!
 
 ARM=(CC=aarch64-linux-gnu-gcc CXX=aarch64-linux-gnu-g++ BUILD=build/arm64)
-if build "qemu arm" "${ARM[@]}" build/arm64/native_tests; then
-  # The core's objects, as tools/core.mk names them.
-  objects=$(make -s --no-print-directory -C "$NATIVE" "${ARM[@]}" print-CORE_OBJS)
-  asm=$(cd "$NATIVE" && aarch64-linux-gnu-objdump -d --no-show-raw-insn $objects)
-  fused=$(grep -cE '\s(fmadd|fmsub|fnmadd|fnmsub|fmla|fmls)\s' <<< "$asm")
-  # A disassembly without floating-point products would pass vacuously.
-  products=$(grep -cE '\sfmul\s' <<< "$asm")
-  echo "arm objects: $fused fused multiply-adds, $products floating-point multiplications"
-  if [ "$fused" -eq 0 ] && [ "$products" -gt 0 ]; then
-    echo "arm fused multiply-add check: 1 passed, 0 failed"
-  else
-    grep -E '\s(fmadd|fmsub|fnmadd|fnmsub|fmla|fmls)\s' <<< "$asm" | head -20
-    echo "arm fused multiply-add check: 0 passed, 1 failed"
-    status=1
+run_arm() {
+  if build "qemu arm" "${ARM[@]}" build/arm64/native_tests; then
+    # The core's objects, as tools/core.mk names them.
+    objects=$(make -s --no-print-directory -C "$NATIVE" "${ARM[@]}" print-CORE_OBJS)
+    asm=$(cd "$NATIVE" && aarch64-linux-gnu-objdump -d --no-show-raw-insn $objects)
+    fused=$(grep -cE '\s(fmadd|fmsub|fnmadd|fnmsub|fmla|fmls)\s' <<< "$asm")
+    # A disassembly without floating-point products would pass vacuously.
+    products=$(grep -cE '\sfmul\s' <<< "$asm")
+    echo "arm objects: $fused fused multiply-adds, $products floating-point multiplications"
+    if [ "$fused" -eq 0 ] && [ "$products" -gt 0 ]; then
+      echo "arm fused multiply-add check: 1 passed, 0 failed"
+    else
+      grep -E '\s(fmadd|fmsub|fnmadd|fnmsub|fmla|fmls)\s' <<< "$asm" | head -20
+      echo "arm fused multiply-add check: 0 passed, 1 failed"
+      status=1
+    fi
+    run "qemu arm" scalar qemu-aarch64 -L /usr/aarch64-linux-gnu "$NATIVE/build/arm64/native_tests"
   fi
-  run "qemu arm" scalar qemu-aarch64 -L /usr/aarch64-linux-gnu "$NATIVE/build/arm64/native_tests"
-fi
+}
+run_arm > "$WORK/arm.out" 2>&1
+
+wait "$x86_pid" || status=1
+cat "$WORK/x86.out" "$WORK/arm.out"
 
 exit "$status"
