@@ -75,6 +75,10 @@
 #' platform), where `terra::terrain()` differences the heights of the
 #' neighbouring cells, and has none to difference at the raster's edges.
 #' So tiles from [rast_tiles()] join into exactly the layers of the whole.
+#' On the sphere, `"dx"` and `"dy"` are the height's derivatives per metre
+#' east and north along it: `relief * (g * frequency)` for `g` the
+#' `"east"` and `"north"` columns of [sphere_gradient()] at the cell's
+#' centre.
 #'
 #' @section Writing:
 #' With `filename`, the raster is written as terra's own functions write

@@ -166,6 +166,10 @@ arctangents (as in \code{\link[=surface_normals]{surface_normals()}}, the same b
 platform), where \code{terra::terrain()} differences the heights of the
 neighbouring cells, and has none to difference at the raster's edges.
 So tiles from \code{\link[=rast_tiles]{rast_tiles()}} join into exactly the layers of the whole.
+On the sphere, \code{"dx"} and \code{"dy"} are the height's derivatives per metre
+east and north along it: \code{relief * (g * frequency)} for \code{g} the
+\code{"east"} and \code{"north"} columns of \code{\link[=sphere_gradient]{sphere_gradient()}} at the cell's
+centre.
 }
 
 \section{Writing}{
