@@ -15,6 +15,7 @@
 
 #include "convert.h"
 #include "routines.h"
+#include "seed_draw.h"
 
 namespace nimbrel2 {
 
@@ -55,15 +56,19 @@ uint32_t first_output(int seed) {
 
 }  // namespace
 
-SEXP field_seed(SEXP seed_of) {
-    int seed = as_int(seed_of);
-    if (seed == NA_INTEGER) cpp11::stop("supplied seed is not a valid integer");
+double field_seed_of(int seed) {
     // unif_rand(): the output over 2^32, kept off 0 as R keeps it (and
     // off 1, which an output below 2^32 never reaches).
     double u = (double)first_output(seed) * 2.3283064365386963e-10;
     if (u <= 0.0) u = 0.5 * 2.328306437080797e-10;  // half of 1 / (2^32 - 1)
     // runif(1) is that draw, scaled to 32 bits as a space's own draw is.
-    return cpp11::safe[Rf_ScalarReal](std::trunc(u * 4294967296.0));
+    return std::trunc(u * 4294967296.0);
+}
+
+SEXP field_seed(SEXP seed_of) {
+    int seed = as_int(seed_of);
+    if (seed == NA_INTEGER) cpp11::stop("supplied seed is not a valid integer");
+    return cpp11::safe[Rf_ScalarReal](field_seed_of(seed));
 }
 
 }  // namespace nimbrel2
