@@ -3,6 +3,7 @@
 // looks there for sources; the wrappers are in binding/.)
 #include <cstdlib>
 
+#include "binding/c_api.h"
 #include "binding/threads.h"
 #include "binding/routines.h"
 #include "noise/nimbrel_batch.h"
@@ -37,6 +38,7 @@ attribute_visible void R_init_nimbrel2(DllInfo *dll) {
     R_useDynamicSymbols(dll, FALSE);
     R_forceSymbols(dll, TRUE);
     nimbrel2::init_threads();
+    nimbrel2::register_c_api();
     // The batch kernel: the best the processor supports, unless
     // NIMBREL2_SIMD names one.
     const char *simd = std::getenv("NIMBREL2_SIMD");
