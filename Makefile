@@ -7,6 +7,8 @@
 #   make test        the testthat suite against it (FILTER=grid for the
 #                    files whose names match)
 #   make native      the native tests of the C core (tools/native.sh)
+#   make client      the C interface from the client package in tests/client
+#                    (tools/client.sh)
 #   make check       R CMD check --as-cran (tools/check.sh)
 #   make hardening   sanitizers, valgrind, a three-minute fuzz run, QEMU
 #   make all         every suite, as CI runs it (tools/test.sh)
@@ -18,7 +20,7 @@ export R_LIBS := $(LIB)$(if $(R_LIBS),:$(R_LIBS))
 INSTALLED := $(LIB)/nimbrel2/DESCRIPTION
 SOURCES := $(shell git ls-files DESCRIPTION NAMESPACE R src 2>/dev/null)
 
-.PHONY: install test native check hardening all format lint
+.PHONY: install test native client check hardening all format lint
 
 install: $(INSTALLED)
 
@@ -32,6 +34,9 @@ test: $(INSTALLED)
 
 native: $(INSTALLED)
 	bash tools/native.sh $(LIB)
+
+client: $(INSTALLED)
+	bash tools/client.sh
 
 check:
 	bash tools/check.sh

@@ -14,8 +14,9 @@ apt_need clang-format:clang-format r-cran-lintr:/usr/lib/R/site-library/lintr ||
   { echo "style: 0 passed, 1 failed"; exit 1; }
 
 sources() {
-  git ls-files 'src/*.c' 'src/*.cpp' 'src/*.h' 'tests/native/*.cpp' 'tests/native/*.h' \
-    'fuzz/*.cpp' 'fuzz/*.h' 'bench/native/*.cpp' 'bench/native/*.h' 'tools/*.c' |
+  git ls-files 'src/*.c' 'src/*.cpp' 'src/*.h' 'inst/include/*.h' 'tests/native/*.cpp' \
+    'tests/native/*.h' 'tests/client/src/*.c' 'tests/client/src/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h' \
+    'bench/native/*.cpp' 'bench/native/*.h' 'tools/*.c' |
     while read -r f; do head -n 1 "$f" | grep -q GENERATED || echo "$f"; done
 }
 

@@ -53,6 +53,8 @@ run_suite testthat Rscript tools/testthat.R
 run_suite style bash tools/style.sh
 run_suite "libm shim" bash tools/libm_shim.sh
 run_suite native bash tools/native.sh "$LIB"
+# The C interface from a client package built against the header.
+run_suite client bash tools/client.sh
 run_suite "R CMD check" bash -c 'bash tools/check.sh && echo "R CMD check: 1 passed, 0 failed"'
 # The pkgdown site, built into docs/ with no internet, each page opened in
 # headless Chromium (tools/site-check.R).
