@@ -16,6 +16,11 @@
 #' animated GIF with gifski, and [grid_tiles()] and [join_tiles()] share a
 #' grid out among the workers of a cluster.
 #'
+#' From C and C++: other packages sample the noise natively, with no call
+#' into R per point, through the header `nimbrel2.h` that nimbrel2
+#' installs (`LinkingTo: nimbrel2`). The section "From C and C++" of
+#' `vignette("nimbrel2")` shows a complete client in each language.
+#'
 #' Every value is fixed to the last bit for a given seed and point. Spaces
 #' and grids take their seed from R's random number generator (one draw
 #' each), so [set.seed()] makes them reproducible; the `seed` argument

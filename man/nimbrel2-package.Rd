@@ -23,6 +23,11 @@ With other packages: \code{\link[=gen_nimbrel]{gen_nimbrel()}} is a generator fo
 animated GIF with gifski, and \code{\link[=grid_tiles]{grid_tiles()}} and \code{\link[=join_tiles]{join_tiles()}} share a
 grid out among the workers of a cluster.
 
+From C and C++: other packages sample the noise natively, with no call
+into R per point, through the header \code{nimbrel2.h} that nimbrel2
+installs (\code{LinkingTo: nimbrel2}). The section "From C and C++" of
+\code{vignette("nimbrel2")} shows a complete client in each language.
+
 Every value is fixed to the last bit for a given seed and point. Spaces
 and grids take their seed from R's random number generator (one draw
 each), so \code{\link[=set.seed]{set.seed()}} makes them reproducible; the \code{seed} argument
