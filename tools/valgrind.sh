@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# valgrind memcheck on the native tests and on tools/valgrind_routines.R,
+# valgrind memcheck on the native tests, on tools/valgrind_routines.R,
 # which calls every registered routine of the installed package, error
-# paths included, and exits with spaces still open.
+# paths included, and exits with spaces still open, and on
+# tools/valgrind_client.R, which calls every function of the C interface
+# through the client package of tests/client.
 #
 #   bash tools/valgrind.sh
 #
@@ -19,7 +21,8 @@
 # ones, emulated over SIMDe); the native tests check NIMBREL_TEST_POINTS
 # random points per function and kernel, 5000 here, as valgrind runs
 # them some fifty times slower.
-# Prints "valgrind native: ..." and "valgrind routines: ..." lines.
+# Prints "valgrind native: ...", "valgrind routines: ..." and "valgrind
+# client: ..." lines.
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
@@ -66,19 +69,25 @@ run_native() {
 run_native > "$WORK/native.out" 2>&1 &
 native_pid=$!
 
-# The routines, in the package as tools/install.sh installs it.
+# The routines, in the package as tools/install.sh installs it, and the C
+# interface through the client package of tests/client, built from a copy.
 LIB="$WORK/lib"
 mkdir -p "$LIB"
-if bash tools/install.sh "$LIB" > "$WORK/install.log" 2>&1; then
+cp -r "$ROOT/tests/client" "$WORK/client"
+
+# Leak records whose allocation stack reaches our sources before R's or
+# the OpenMP runtime's.
+ours=$(cd "$ROOT/src" && ls init.cpp binding/*.cpp noise/*.c noise/*.cpp noise/batch/*.cpp \
+  2>/dev/null | xargs -n1 basename | sed 's/\./\\./' | paste -sd'|')
+ours="\\(($ours):[0-9]+\\)"
+
+# run_r NAME SCRIPT: SCRIPT in R under valgrind, reported as "valgrind NAME".
+run_r() {
+  local name=$1 script=$2 vg="$WORK/$1.vg" log="$WORK/$1.log"
   (cd "$WORK" && R_LIBS="$LIB:$R_LIBS" R -d "$VALGRIND --leak-check=full \
-      --show-leak-kinds=all --errors-for-leak-kinds=none --log-file=$WORK/r.vg" \
-      --vanilla --slave -f "$ROOT/tools/valgrind_routines.R") > "$WORK/r.log" 2>&1
-  code=$?
-  # Leak records whose allocation stack reaches our sources before R's or
-  # the OpenMP runtime's.
-  ours=$(cd "$ROOT/src" && ls init.cpp binding/*.cpp noise/*.c noise/*.cpp noise/batch/*.cpp \
-    2>/dev/null | xargs -n1 basename | sed 's/\./\\./' | paste -sd'|')
-  ours="\\(($ours):[0-9]+\\)"
+      --show-leak-kinds=all --errors-for-leak-kinds=none --log-file=$vg" \
+      --vanilla --slave -f "$script") > "$log" 2>&1
+  local code=$?
   awk -v ours="$ours" '
     / in loss record / { record = $0; open = 1; decided = 0; mine = 0; next }
     open && /^==[0-9]+== *$/ { if (mine) print record "\n"; open = 0; next }
@@ -86,16 +95,22 @@ if bash tools/install.sh "$LIB" > "$WORK/install.log" 2>&1; then
       record = record "\n" $0
       if (!decided && /libR\.so|libgomp\.so/) decided = 1
       if (!decided && $0 ~ ours) { decided = 1; mine = 1 }
-    }' "$WORK/r.vg" > "$WORK/ours.txt"
-  found=0
-  if [ -s "$WORK/ours.txt" ]; then
+    }' "$vg" > "$WORK/$name.ours"
+  local found=0
+  if [ -s "$WORK/$name.ours" ]; then
     echo "blocks of ours still allocated when R exited:"
-    head -120 "$WORK/ours.txt"
+    head -120 "$WORK/$name.ours"
     found=1
   fi
-  [ "$code" -ne 42 ] || sed '/ in loss record /,$d' "$WORK/r.vg" | head -150
-  [ "$code" -eq 0 ] || [ "$code" -eq 42 ] || cat "$WORK/r.log"
-  report routines "$WORK/r.log" "$code" "$found"
+  [ "$code" -ne 42 ] || sed '/ in loss record /,$d' "$vg" | head -150
+  [ "$code" -eq 0 ] || [ "$code" -eq 42 ] || cat "$log"
+  report "$name" "$log" "$code" "$found"
+}
+
+if bash tools/install.sh "$LIB" > "$WORK/install.log" 2>&1 &&
+   R_LIBS="$LIB:$R_LIBS" R CMD INSTALL --library="$LIB" "$WORK/client" >> "$WORK/install.log" 2>&1; then
+  run_r routines "$ROOT/tools/valgrind_routines.R"
+  run_r client "$ROOT/tools/valgrind_client.R"
 else
   cat "$WORK/install.log"
   echo "valgrind routines: 0 passed, 1 failed"
