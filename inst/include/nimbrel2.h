@@ -98,7 +98,7 @@
  * space may be made and freed on any thread (but not freed while another
  * samples it).  Only the constructors allocate: 36 KB (2D) to 68 KB (4D)
  * of seeded tables per space and, the first time in the process, the
- * tables that every space of the variant shares, a few hundred KB, which
+ * tables that every space of the variant shares, about 160 KB, which
  * stay until nimbrel2 is unloaded; they take a lock while they make them.
  * nimbrel2_space_free frees the space's own tables.  The sampling
  * functions allocate nothing and take no lock, and none of the functions
