@@ -78,7 +78,9 @@
  *       misused call, below).
  *
  *   int nimbrel2_abi(void)
- *       The version of this interface that the installed nimbrel2 provides.
+ *       The version of this interface that the installed nimbrel2
+ *       provides, NIMBREL2_ABI when it is the one this header describes;
+ *       it checks nothing, so a package may ask before other calls.
  *
  * Points.  A point with a coordinate that is NA, NaN or infinite gives
  * NA_REAL, in the value and in every derivative, as in R.  Finite points
@@ -104,8 +106,8 @@
  * functions allocate nothing and take no lock, and none of the functions
  * calls R or starts a thread.
  *
- * Finding the functions.  The first call of any function of this header
- * in a source file looks all of them up, with R_GetCCallable(), and
+ * Finding the functions.  The first call of any other function of this
+ * header in a source file looks all of them up, with R_GetCCallable(), and
  * checks the interface's version; later calls in that file go straight to
  * nimbrel2.  The lookup calls R, so make that first call on R's main
  * thread, before any other thread calls in (creating the space in the
