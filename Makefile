@@ -18,7 +18,7 @@
 LIB := $(CURDIR)/.lib
 export R_LIBS := $(LIB)$(if $(R_LIBS),:$(R_LIBS))
 INSTALLED := $(LIB)/nimbrel2/DESCRIPTION
-SOURCES := $(shell git ls-files DESCRIPTION NAMESPACE R src 2>/dev/null)
+SOURCES := $(shell git ls-files DESCRIPTION NAMESPACE R src inst 2>/dev/null)
 
 .PHONY: install test native client check hardening all format lint
 
