@@ -47,8 +47,9 @@ explorer_css <- function() {
   flex-wrap: wrap; gap: 6px; }
 .explorer-bar h3 { margin: 10px 0; }
 .explorer-bar .btn { margin-left: 6px; }
-.explorer-main { display: grid; gap: 0 24px; grid-template-columns: minmax(200px, 260px) minmax(0, 1fr);
-  grid-template-areas: 'controls view' 'controls code'; align-items: start; }
+.explorer-main { display: grid; gap: 0 24px; align-items: start;
+  grid-template-columns: minmax(200px, 260px) minmax(0, 1fr);
+  grid-template-areas: 'controls view' 'controls code'; }
 .explorer-view { grid-area: view; min-width: 0; }
 .explorer-controls { grid-area: controls; }
 .explorer-code { grid-area: code; min-width: 0; }
@@ -59,7 +60,8 @@ explorer_css <- function() {
   background: #f4f4f4; }
 #picture img { display: block; width: 100%; height: auto; image-rendering: pixelated; }
 #picture img.explorer-loop { width: 50%; aspect-ratio: 1 / 1; margin: 25%; object-fit: cover;
-  object-position: 0 0; animation: explorer-loop 2.4s steps(", explorer_frames, ", jump-none) infinite; }
+  object-position: 0 0;
+  animation: explorer-loop 2.4s steps(", explorer_frames, ", jump-none) infinite; }
 @keyframes explorer-loop { from { object-position: 0 0; } to { object-position: 100% 0; } }
 #message { position: absolute; top: 24px; left: 24px; right: 24px; color: #a30000;
   font-weight: bold; white-space: pre-wrap; overflow-wrap: anywhere; }
@@ -67,7 +69,8 @@ explorer_css <- function() {
   padding: 12px; }
 @media (max-width: 767px) {
   .explorer-bar h3 { font-size: 20px; }
-  .explorer-main { grid-template-columns: minmax(0, 1fr); grid-template-areas: 'view' 'controls' 'code'; }
+  .explorer-main { grid-template-columns: minmax(0, 1fr);
+    grid-template-areas: 'view' 'controls' 'code'; }
   .explorer-view { position: sticky; top: 0; z-index: 2; background: #fff; padding-bottom: 4px; }
   .explorer-view .form-group { margin-bottom: 4px; }
   .explorer-stage { margin: 0 auto 4px; }

@@ -67,7 +67,7 @@ test_that("Done returns the call of the last grid shown, which runs, and Cancel 
   })
 })
 
-test_that("settings the package refuses show its own message, naming only the explorer's settings", {
+test_that("refused settings show the package's message, naming only the explorer's settings", {
   skip_if_not_installed("shiny")
   cases <- list(
     list(input = list(frequency = 0),
@@ -104,7 +104,8 @@ test_that("settings the package refuses show its own message, naming only the ex
 test_that("the octaves field's maximum is the package's for the lacunarity and gain", {
   skip_if_not_installed("shiny")
   maxima <- list()
-  local_mocked_bindings(updateNumericInput = function(session, inputId, ..., max = NULL) {
+  # updateNumericInput()'s own argument names.
+  local_mocked_bindings(updateNumericInput = function(session, inputId, ..., max = NULL) { # nolint
     maxima[[length(maxima) + 1]] <<- list(inputId, max)
   }, .package = "shiny")
   expect_match(format(explorer_ui()), 'id="octaves" type="number"[^>]* min="1" max="961"')
