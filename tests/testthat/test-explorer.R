@@ -78,6 +78,9 @@ test_that("refused settings show the package's message, naming only the explorer
     list(input = list(octaves = 30, view = "hillshade"),
       message = "Lower `frequency`, `octaves` or `lacunarity`."),
     list(input = list(octaves = 1000), message = "`octaves` must be at most 961"),
+    # Four times the frequency, the hillshade's zscale, overflows
+    list(input = list(frequency = 1e308, view = "hillshade"), message = "Lower `frequency`"),
+    list(input = list(frequency = NA_real_), message = "`frequency` must be"),
     list(input = list(seed = 3e9), message = "`seed` must be NULL or a whole number"),
     list(input = list(gain = NA), message = "`gain`"),
     # Accepted again after a refusal: the message goes
@@ -86,7 +89,7 @@ test_that("refused settings show the package's message, naming only the explorer
     fractal = "fbm", seed = 1, continuous = FALSE, view = "grey")
   shiny::testServer(noise_explorer_app(), {
     for (case in cases) {
-      do.call(session$setInputs, utils::modifyList(accepted, case$input))
+      expect_no_warning(do.call(session$setInputs, utils::modifyList(accepted, case$input)))
       if (is.null(case$message)) {
         expect_identical(output$message, "")
         next
