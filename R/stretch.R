@@ -57,7 +57,7 @@ noise_stretch <- function(x, to = c(-1, 1), from = NULL) {
   # Near the ends of the double range a span or a difference overflows, or
   # the scale does: there the same map in two steps, by halves where needed
   redo <- is.finite(x) & !is.finite(y)
-  if (!(is.finite(scale) && scale != 0)) redo <- is.finite(x)
+  if (!is.finite(scale) || scale == 0 && to[1] != to[2]) redo <- is.finite(x)
   if (any(redo)) {
     y[redo] <- range_at(range_place(x[redo], from), to)
   }
@@ -80,6 +80,7 @@ range_place <- function(x, range) {
 # range_place().
 range_at <- function(place, range) {
   width <- range[2] - range[1]
+  if (width == 0) return(rep_len(range[1], length(place)))
   if (is.finite(width)) return(range[1] + place * width)
   2 * (range[1] / 2 + place * (range[2] / 2 - range[1] / 2))
 }

@@ -22,7 +22,8 @@ test_that("noise_stretch maps values at the ends of the double range without ove
     # A scale that would overflow or vanish
     list(x = c(0, 5e-324, 1e-323), to = c(0, 1e308), from = NULL, want = c(0, 5e307, 1e308)),
     list(x = c(0, 1e300, 2e300), to = c(0, 1e-300), from = NULL, want = c(0, 5e-301, 1e-300)),
-    list(x = c(5, 5), to = c(big, big), from = NULL, want = c(big, big)))
+    list(x = c(5, 5), to = c(big, big), from = NULL, want = c(big, big)),
+    list(x = c(0, 1e308), to = c(1, 1), from = c(0, 1e-300), want = c(1, 1)))
   for (case in cases) {
     expect_equal(noise_stretch(case$x, case$to, case$from), case$want,
       info = paste(format(case$x), collapse = " "))
