@@ -172,6 +172,20 @@ check_reach <- function(reach, variant, dimensions, args, call) {
   }
 }
 
+# The arguments to name in check_reach()'s hint, those of the named
+# logicals that are TRUE, the ones whose values add to the reach: "`a`, `b`
+# or `c`".
+reach_arguments <- function(...) {
+  used <- c(...)
+  args <- sprintf("`%s`", names(used)[used])
+  if (length(args) < 2L) return(args)
+  paste(paste(args[-length(args)], collapse = ", "), "or", args[length(args)])
+}
+
+# Whether the octaves of `options` (from fractal_options()) scale the
+# points beyond those of the first octave, so adding to the reach.
+octaves_reach <- function(options) largest_scale(options) > 1
+
 # Refuses a path that cannot be written: its folder is missing or not
 # writable, or it is a folder itself.
 check_writable_path <- function(path, arg, call) {

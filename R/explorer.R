@@ -14,7 +14,15 @@
 #' made by the package's own functions, on [noise_threads()] threads:
 #' a 512 x 512 grid of six octaves takes some tens of milliseconds, so the
 #' picture follows the controls as they change. A setting the functions
-#' refuse shows their error message in place of the picture.
+#' refuse shows their error message in place of the picture; until it is
+#' put right, "Done" returns the call of the last picture shown. The
+#' octaves field goes up to the most octaves the package sums with the
+#' lacunarity and gain set (see [fractal_sample()]).
+#'
+#' Each view shows one element of the grid to a pixel, the loop's 256 x 256
+#' as much as the others' 512 x 512, on screens wide enough; on narrower
+#' ones the picture shrinks to fit. On a phone the picture comes first and
+#' stays in sight above the controls, so that every change shows.
 #'
 #' The app needs the shiny package, which nimbrel2 suggests rather than
 #' requires.

@@ -25,12 +25,16 @@ explorer_code <- function(view, settings) {
     fractal = encodeString(settings$fractal, quote = '"'),
     continuous = format(settings$continuous))
   args <- paste(names(args), "=", args)
+  # Past 4.5e307, where four times the frequency overflows, the frequency
+  # itself: the grid is refused for its frequency then
+  zscale <- 4 * settings$frequency
+  if (is.numeric(zscale) && is.infinite(zscale)) zscale <- settings$frequency
   switch(view,
     grey = , hypsometric = wrap_call("fractal_grid", c("c(512, 512)", args)),
     # Four times the default zscale flattens the relief, which shades gently
     hillshade = paste0(
       wrap_call("terrain <- surface_normals",
-        c("c(512, 512)", args, paste("zscale =", format_number(4 * settings$frequency)))), "\n",
+        c("c(512, 512)", args, paste("zscale =", format_number(zscale)))), "\n",
       "# Lit from the north-west\n",
       "shade <- sin(pi / 4) * cos(terrain$slope) +\n",
       "  cos(pi / 4) * sin(terrain$slope) * cos(7 * pi / 4 - terrain$aspect)"),
@@ -42,6 +46,7 @@ explorer_code <- function(view, settings) {
 # shown gives the same bits as the value the control holds.
 format_number <- function(x) {
   if (!is.numeric(x) || length(x) != 1L) return(paste(deparse(x), collapse = " "))
+  if (is.na(x)) return("NA")
   for (digits in 15:17) {
     text <- format(x, digits = digits)
     if (identical(as.numeric(text), as.numeric(x))) return(text)

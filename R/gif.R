@@ -13,13 +13,19 @@
 #' more slowly; 10 to 50 frames a second play alike everywhere. The GIF
 #' loops forever, so frames from [noise_loop()] play without a jump.
 #'
+#' The time and memory a GIF takes grow with its pixels: some seconds and a
+#' few hundred megabytes for 24 frames of 1000 x 1000 pixels, half a minute
+#' and gigabytes for two frames of 8000 x 8000. Before writing more than 25
+#' million pixels in all, `noise_gif()` says so in a message.
+#'
 #' @param frames A numeric 3D array whose third axis runs over the frames,
 #'   with at least one element along each axis.
 #' @param file The path of the GIF to write.
 #' @param fps The frame rate, frames per second: a positive number, at
 #'   most 100.
 #' @param scale The number of pixels along each side of an element, a
-#'   whole number, 1 or more, to enlarge small frames.
+#'   whole number, 1 or more, to enlarge small frames. A frame can be at
+#'   most 32767 pixels along each side, the most the PNG device draws.
 #' @inheritParams noise_raster
 #' @param range `NULL` to stretch the palette over the finite values of all
 #'   the frames, or two finite numbers, the lowest first.
@@ -51,7 +57,7 @@ noise_gif <- function(frames, file, fps = 10, scale = 1, palette = grDevices::gr
   scale <- check_count(scale, "scale", call)
   check_palette(palette, call)
   range <- check_range(range, frames, call)
-  size <- dim(frames)[1:2] * scale
+  size <- check_gif_size(dim(frames), scale, call)
   folder <- tempfile("frames")
   dir.create(folder)
   on.exit(unlink(folder, recursive = TRUE))
@@ -71,6 +77,37 @@ check_gif_file <- function(file, call) {
     abort("{.arg file} must be one path.", call)
   }
   check_writable_path(file, "file", call)
+}
+
+# The most pixels along a side of the PNG device (cairo's limit), and the
+# pixels in all past which a GIF takes long enough to be worth a word.
+gif_most_side <- 32767
+gif_large_pixels <- 25e6
+
+# The frames' size in pixels at `scale`, refused when the device cannot
+# draw it; a message when the GIF will be large.
+check_gif_size <- function(dims, scale, call) {
+  size <- as.double(dims[1:2]) * scale
+  elements <- paste(dims[1:2], collapse = " x ")
+  if (any(size > gif_most_side)) {
+    most <- floor(gif_most_side / max(dims[1:2]))
+    pixels <- paste(format(size, scientific = FALSE, trim = TRUE), collapse = " x ")
+    abort(c(paste("{.arg scale} = {scale} makes frames of {pixels} pixels,",
+      "more than the {gif_most_side} a side that {.fn noise_gif} can draw."),
+      i = if (most >= 1) {
+        "The largest {.arg scale} for frames of {elements} elements is {most}."
+      } else {
+        "Frames of {elements} elements are too large at any {.arg scale}: cut them smaller."
+      }), call)
+  }
+  pixels <- prod(size) * dims[3]
+  if (pixels > gif_large_pixels) {
+    cli::cli_inform(c(paste("{.fn noise_gif} is writing a large GIF: {dims[3]} frame{?s}",
+      "of {size[1]} x {size[2]} pixels, {format(pixels / 1e6, digits = 3)} million in all."),
+      i = "It takes time and memory in proportion; a smaller {.arg scale} is quicker."),
+      class = "nimbrel_large_gif")
+  }
+  size
 }
 
 # Draws a raster over the whole of a PNG of `size` pixels, one block of

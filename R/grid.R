@@ -78,7 +78,8 @@ noise_grid <- function(dim, frequency = 0.03, type = "fast", seed = NULL, origin
   call <- environment()
   request <- grid_request(dim, 2:4, frequency, origin, call)
   field <- grid_field(request$axes, type, seed, continuous, space, call)
-  check_reach(request$reach, field$record$variant, request$axes, "`frequency` or `origin`", call)
+  check_reach(request$reach, field$record$variant, request$axes,
+    reach_arguments(frequency = TRUE, origin = origin_given(request)), call)
   tile_marked(grid_values(field, request$layout), request)
 }
 
@@ -145,6 +146,10 @@ grid_request <- function(dim, counts, frequency, origin, call) {
   list(layout = layout, axes = length(dim), reach = grid_extent(layout)$reach, tile = tile)
 }
 
+# Whether the caller gave the grid an origin other than 0, which adds to
+# its reach (a tile brings its own, which the caller cannot change).
+origin_given <- function(request) is.null(request$tile) && any(request$layout$origin != 0)
+
 # The field and fractal options of a grid function's call (see grid_field()
 # and fractal_options()), checked, and the grid's reach, widened by `shift`
 # and scaled by the largest octave's lacunarity, checked against the range
@@ -154,7 +159,8 @@ grid_fractal <- function(request, type, seed, continuous, space, octaves, lacuna
   field <- grid_field(request$axes, type, seed, continuous, space, call)
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
   check_reach((request$reach + shift) * largest_scale(options), field$record$variant, request$axes,
-    "`frequency`, `origin`, `octaves` or `lacunarity`", call)
+    reach_arguments(frequency = TRUE, origin = origin_given(request),
+      octaves = octaves_reach(options), lacunarity = octaves_reach(options)), call)
   list(field = field, options = options)
 }
 

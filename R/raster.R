@@ -35,7 +35,7 @@ noise_raster <- function(m, palette = grDevices::grey(0:255 / 255), range = NULL
   check_palette(palette, call)
   range <- check_range(range, m, call)
   scaled <- if (range[2] > range[1]) {
-    (m - range[1]) / (range[2] - range[1])
+    range_place(m, range)
   } else {
     ifelse(is.na(m), NA_real_, 0.5)
   }

@@ -67,7 +67,8 @@ noise_tileable <- function(dim, frequency = 0.08, type = "fast", seed = NULL, oc
   field <- grid_field(4L, type, seed, continuous, space, call)
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
   check_reach(max(dim) * frequency / (2 * pi) * largest_scale(options), field$record$variant, 4L,
-    "`frequency` or `octaves`", call)
+    reach_arguments(frequency = TRUE, octaves = octaves_reach(options),
+      lacunarity = octaves_reach(options)), call)
   u <- circle(dim[1], dim[1] * frequency / (2 * pi))
   v <- circle(dim[2], dim[2] * frequency / (2 * pi))
   layout <- list(tables = list(u$x, u$y, v$x, v$y), axis_of = c(1L, 1L, 2L, 2L))
@@ -139,7 +140,9 @@ noise_loop <- function(dim, frames, radius = 1, frequency = 0.03, type = "fast",
   field <- grid_field(request$axes + 2L, type, seed, continuous, space, call)
   options <- fractal_options(octaves, lacunarity, gain, fractal, call)
   check_reach(max(request$reach, radius) * largest_scale(options), field$record$variant,
-    request$axes + 2L, "`frequency`, `origin`, `radius` or `octaves`", call)
+    request$axes + 2L, reach_arguments(frequency = request$reach >= radius,
+      origin = request$reach >= radius && origin_given(request), radius = radius >= request$reach,
+      octaves = octaves_reach(options), lacunarity = octaves_reach(options)), call)
   axes <- grid_axes(request$layout)
   frame_axis <- request$axes + 1L
   layout <- list(tables = c(axes, unname(circle(frames, radius))),

@@ -47,6 +47,40 @@ noise_stretch <- function(x, to = c(-1, 1), from = NULL) {
     from[1] <= from[2])) {
     abort("{.arg from} must be NULL or two finite numbers, the lowest first.", call)
   }
-  if (from[2] == from[1]) return(ifelse(is.finite(x), (to[1] + to[2]) / 2, x + 0))
-  to[1] + (x - from[1]) * ((to[2] - to[1]) / (from[2] - from[1]))
+  if (from[2] == from[1]) {
+    middle <- (to[1] + to[2]) / 2
+    if (!is.finite(middle)) middle <- to[1] / 2 + to[2] / 2
+    return(ifelse(is.finite(x), middle, x + 0))
+  }
+  scale <- (to[2] - to[1]) / (from[2] - from[1])
+  y <- to[1] + (x - from[1]) * scale
+  # Near the ends of the double range a span or a difference overflows, or
+  # the scale does: there the same map in two steps, by halves where needed
+  redo <- is.finite(x) & !is.finite(y)
+  if (!is.finite(scale) || scale == 0 && to[1] != to[2]) redo <- is.finite(x)
+  if (any(redo)) {
+    y[redo] <- range_at(range_place(x[redo], from), to)
+  }
+  y
+}
+
+# The place of each x within `range` (finite, range[1] < range[2]): 0 at
+# range[1], 1 at range[2]. A difference that would overflow is taken of
+# halves, which are exact there.
+range_place <- function(x, range) {
+  span <- range[2] - range[1]
+  if (!is.finite(span)) return((x / 2 - range[1] / 2) / (range[2] / 2 - range[1] / 2))
+  place <- (x - range[1]) / span
+  over <- is.finite(x) & !is.finite(place)
+  place[over] <- (x[over] / 2 - range[1] / 2) / (span / 2)
+  place
+}
+
+# The values at places within `range` (two finite numbers): the inverse of
+# range_place().
+range_at <- function(place, range) {
+  width <- range[2] - range[1]
+  if (width == 0) return(rep_len(range[1], length(place)))
+  if (is.finite(width)) return(range[1] + place * width)
+  2 * (range[1] / 2 + place * (range[2] / 2 - range[1] / 2))
 }

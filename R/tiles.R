@@ -203,11 +203,10 @@ tiling_grid <- function(tiles, call) {
 
 # The tile each part was made for, from its mark.
 part_places <- function(parts, tiles, grid, call) {
-  starts <- vapply(tiles, function(t) paste(t$start, collapse = ","), "")
   place <- vapply(seq_along(parts), function(k) {
     part <- parts[[k]]
     mark <- attr(part, "tile")
-    if (!inherits(mark, "nimbrel_tile") || !is.null(tile_damage(mark))) {
+    if (!(inherits(mark, "nimbrel_tile") && is.list(mark))) {
       hint <- if (is.list(part) && !is.data.frame(part) && !is.null(names(part))) {
         paste("It is a list: join its elements one at a time, as in",
           "{.code join_tiles(lapply(parts, function(p) p$value), tiles)}.")
@@ -218,11 +217,16 @@ part_places <- function(parts, tiles, grid, call) {
       abort(c("{.arg parts[[{k}]]} has no tile mark, so its place in the grid is unknown.",
         i = hint), call)
     }
-    if (!identical(mark$grid, grid)) {
+    if (!identical(mark$grid, grid) && is.null(tile_damage(mark))) {
       abort(c("{.arg parts[[{k}]]} was made for a tile of another grid: {grid_words(mark$grid)}.",
         i = "{.arg tiles} cut a grid of {grid_words(grid)}: make the parts from them."), call)
     }
-    match(paste(mark$start, collapse = ","), starts)
+    found <- mark_place(mark, tiles)
+    if (!is.null(found$why)) {
+      abort(c("{.arg parts[[{k}]]} is marked for none of {.arg tiles}: {found$why}.",
+        i = "Keep the mark each part gets from its tile."), call)
+    }
+    found$place
   }, 1L)
   if (anyDuplicated(place)) {
     twice <- place[anyDuplicated(place)]
@@ -230,6 +234,34 @@ part_places <- function(parts, tiles, grid, call) {
     abort("More than one part is marked for tile {twice}, the one from [{from}].", call)
   }
   place
+}
+
+# The tile a mark names, by its start, as list(place); or list(why), what
+# of the mark matches no tile.
+mark_place <- function(mark, tiles) {
+  words <- function(x) {
+    if (is.character(x)) return(paste(encodeString(x, quote = '"'), collapse = ", "))
+    if (is.null(x)) return("missing")
+    if (!(is.numeric(x) || is.logical(x))) return("not numbers")
+    sprintf("[%s]", paste(vapply(x, format, "", digits = 15), collapse = ", "))
+  }
+  same <- function(a, b) is.numeric(a) && length(a) == length(b) && !anyNA(a) && all(a == b)
+  place <- which(vapply(tiles, function(t) same(mark$start, t$start), TRUE))
+  if (!length(place)) {
+    if (is.null(mark$start)) return(list(why = "its `start` is missing"))
+    return(list(why = sprintf("its `start` is %s, where no tile starts", words(mark$start))))
+  }
+  tile <- tiles[[place]]
+  for (field in c("dim", "origin", "frequency")) {
+    if (!same(mark[[field]], tile[[field]])) {
+      return(list(why = sprintf("its `%s` is %s, where the tile from %s has %s", field,
+        words(mark[[field]]), words(tile$start), words(tile[[field]]))))
+    }
+  }
+  if (!identical(mark$grid, tile$grid)) {
+    return(list(why = sprintf("its `grid` is not that of the tile from %s", words(tile$start))))
+  }
+  list(place = place)
 }
 
 # Arrays of the tiles' sizes, with the same further axes, into one array.

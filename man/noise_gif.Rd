@@ -23,7 +23,8 @@ with at least one element along each axis.}
 most 100.}
 
 \item{scale}{The number of pixels along each side of an element, a
-whole number, 1 or more, to enlarge small frames.}
+whole number, 1 or more, to enlarge small frames. A frame can be at
+most 32767 pixels along each side, the most the PNG device draws.}
 
 \item{palette}{A character vector of colours, from the lowest value to
 the highest: by default 256 greys from black to white, or for example
@@ -49,6 +50,11 @@ time in hundredths of a second, so \code{fps} values that do not divide 100
 are rounded, and many viewers show frames shorter than 0.02 seconds
 more slowly; 10 to 50 frames a second play alike everywhere. The GIF
 loops forever, so frames from \code{\link[=noise_loop]{noise_loop()}} play without a jump.
+
+The time and memory a GIF takes grow with its pixels: some seconds and a
+few hundred megabytes for 24 frames of 1000 x 1000 pixels, half a minute
+and gigabytes for two frames of 8000 x 8000. Before writing more than 25
+million pixels in all, \code{noise_gif()} says so in a message.
 }
 \examples{
 if (requireNamespace("gifski", quietly = TRUE)) {

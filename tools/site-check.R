@@ -1,14 +1,18 @@
-# Opens the pages of a built pkgdown site in headless Chromium and checks
+# Opens every page of a built pkgdown site in headless Chromium and checks
 # that each loads with no console error, no image that fails to load, no
-# request leaving the machine and no internal link to a missing page or
-# anchor; writes screenshots of the home page and of noise_rast()'s
-# reference page, at its top and at its examples' first picture, into SCREENSHOT_DIR
-# (screenshots/ by default). The pages are served over HTTP on the
-# loopback, as a browser would see them once published:
+# request leaving the machine, no internal link to a missing page or
+# anchor, and a link to the home page; writes screenshots of the home page
+# and of noise_rast()'s reference page, at its top and at its examples'
+# first picture, and of the search's suggestions on a page opened from
+# disk, into SCREENSHOT_DIR (screenshots/ by default). The pages
+# are served over HTTP on the loopback, as a browser would see them once
+# published. Then the site's search is tried as the README says to open
+# the site, from disk (file://): a query must list pages of the site.
 #
 #   Rscript tools/site-check.R docs [SCREENSHOT_DIR]
 #
-# Prints "site check: N passed, M failed", counting pages.
+# Prints "site check: N passed, M failed", counting the pages and the
+# search from disk.
 args <- commandArgs(trailingOnly = TRUE)
 site <- normalizePath(args[1])
 shots <- if (length(args) > 1) args[2] else "screenshots"
@@ -27,10 +31,8 @@ server <- httpuv::startServer("127.0.0.1", port, list(staticPaths = list("/" = s
 on.exit(httpuv::stopServer(server), add = TRUE)
 base <- sprintf("http://127.0.0.1:%d/", port)
 
-pages <- c("index.html", "reference/index.html",
-  file.path("reference", basename(Sys.glob(file.path(site, "reference", "*.html")))),
-  "articles/nimbrel2.html", "news/index.html")
-pages <- unique(pages)
+pages <- list.files(site, "[.]html$", recursive = TRUE)
+pages <- pages[!startsWith(pages, "deps/")]
 
 session <- chromote::ChromoteSession$new(width = 1280, height = 900)
 problems <- character()
@@ -86,9 +88,21 @@ check_page <- function(page) {
   Sys.sleep(0.3)
   found <- session$Runtime$evaluate(returnByValue = TRUE, expression = "({
     images: Array.from(document.images).filter(i => !i.complete || i.naturalWidth === 0).map(i => i.src),
-    links: Array.from(document.querySelectorAll('a[href]')).map(a => a.href)
+    links: Array.from(document.querySelectorAll('a[href]')).map(a => a.href),
+    ids: Array.from(document.querySelectorAll('[id], [name]')).map(e => e.id || e.getAttribute('name'))
   })")$result$value
   bad <- problems
+  if (page == "news/index.html") {
+    heading <- session$Runtime$evaluate(returnByValue = TRUE, expression = "[
+      document.querySelector('main h2').firstChild.textContent.trim(),
+      document.querySelector('.navbar .nav-text').textContent.trim()]")$result$value
+    if (!identical(heading[[1]], paste("nimbrel2", heading[[2]]))) {
+      bad <- c(bad, sprintf("the changelog's first heading, %s, is not the version, %s",
+        heading[[1]], heading[[2]]))
+    }
+  }
+  links <- sub("#.*$", "", unlist(found$links))
+  if (!any(links %in% paste0(base, c("", "index.html")))) bad <- c(bad, "no link to the home page")
   for (src in unlist(found$images)) bad <- c(bad, paste("image not shown:", src))
   for (url in unique(unlist(found$links))) {
     file <- link_file(url)
@@ -97,7 +111,11 @@ check_page <- function(page) {
       bad <- c(bad, paste("broken link:", url))
     } else if (grepl("#.+", url)) {
       anchor <- utils::URLdecode(sub("^[^#]*#", "", url))
-      if (!has_anchor(file, anchor)) bad <- c(bad, paste("missing anchor:", url))
+      # The page's own headings get their ids as its scripts make its
+      # table of contents
+      here <- identical(normalizePath(file), normalizePath(link_file(paste0(base, page))))
+      found_here <- here && anchor %in% unlist(found$ids)
+      if (!found_here && !has_anchor(file, anchor)) bad <- c(bad, paste("missing anchor:", url))
     }
   }
   bad
@@ -125,10 +143,58 @@ for (page in pages) {
     cat("FAIL ", page, "\n", paste0("  ", unique(bad), "\n"), sep = "")
   }
 }
+# Search from disk: the query's suggestions, the pages they lead to
+search_from_disk <- function(query) {
+  problems <<- character()
+  page <- paste0("file://", file.path(site, "reference", "index.html"))
+  loaded <- session$Page$loadEventFired(wait_ = FALSE)
+  session$Page$navigate(page, wait_ = FALSE)
+  session$wait_for(loaded)
+  # As a person would: focus the box, which loads the index, then type
+  session$Runtime$evaluate("document.getElementById('search-input').focus()")
+  for (i in 1:50) {
+    Sys.sleep(0.1)
+    if (!session$Runtime$evaluate(
+      "document.getElementById('search-input').classList.contains('loading')")$result$value) break
+  }
+  session$Input$insertText(text = query)
+  found <- NULL
+  for (i in 1:50) {
+    Sys.sleep(0.1)
+    found <- session$Runtime$evaluate(returnByValue = TRUE, expression = "
+      Array.from(document.querySelectorAll('.aa-suggestion')).map(s => s.textContent)")$result$value
+    if (length(found)) break
+  }
+  suggestions <- unlist(found)
+  bad <- problems[!grepl(sprintf("request off the machine: file://%s/", site), problems, fixed = TRUE)]
+  if (!any(grepl(query, suggestions, fixed = TRUE))) {
+    bad <- c(bad, sprintf("searching for %s from disk suggests no page with it: %s", query,
+      paste(suggestions, collapse = " | ")))
+    return(bad)
+  }
+  png <- session$Page$captureScreenshot(format = "png")$data
+  writeBin(jsonlite::base64_dec(png), file.path(shots, "site-search-from-disk.png"))
+  # The first suggestion opens its page, on disk
+  loaded <- session$Page$loadEventFired(wait_ = FALSE)
+  session$Runtime$evaluate("document.querySelector('.aa-suggestion').click()")
+  session$wait_for(loaded)
+  url <- session$Runtime$evaluate("location.href")$result$value
+  if (!startsWith(url, paste0("file://", site, "/")) || !file.exists(sub("[?#].*$", "",
+    sub("^file://", "", url)))) {
+    bad <- c(bad, paste("the search's first suggestion opens no page of the site:", url))
+  }
+  bad
+}
+bad <- search_from_disk("noise_gif")
+if (length(bad)) {
+  failed <- failed + 1L
+  cat("FAIL search from disk\n", paste0("  ", unique(bad), "\n"), sep = "")
+}
+
 screenshot("index.html", "site-home.png")
 screenshot("reference/noise_rast.html", "site-noise-rast.png")
 screenshot("reference/noise_rast.html", "site-noise-rast-examples.png", at = ".r-plt img")
 invisible(session$close())
 cat(sprintf("Screenshots in %s\n", normalizePath(shots)))
-cat(sprintf("site check: %d passed, %d failed\n", length(pages) - failed, failed))
+cat(sprintf("site check: %d passed, %d failed\n", length(pages) + 1L - failed, failed))
 quit(status = if (failed > 0) 1 else 0)

@@ -38,7 +38,9 @@ done
 # FreeType, Fontconfig, libpng, libtiff, libjpeg and libwebp. Debian's
 # dplyr calls a function of vctrs that the vctrs they need has made
 # defunct, so a newer dplyr comes from CRAN too.
-browser=(chromium:/usr/bin/chromium
+# ip (iproute2) brings up the loopback of the network namespace the site
+# is built in (tools/offline.sh).
+browser=(chromium:/usr/bin/chromium iproute2:ip
   libcurl4-openssl-dev:'/usr/include/*/curl/curl.h' libssl-dev:/usr/include/openssl/ssl.h
   libharfbuzz-dev:/usr/include/harfbuzz/hb.h libfribidi-dev:/usr/include/fribidi/fribidi.h
   libfreetype-dev:/usr/include/freetype2/ft2build.h

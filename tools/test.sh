@@ -4,7 +4,7 @@
 # sources' layout and lints, the seamless grids under a shifted C library
 # sine and cosine
 # (tools/libm_shim.sh), the native tests, R CMD check --as-cran, the
-# documentation site built offline and checked in headless Chromium, the
+# documentation site built with no network and checked in headless Chromium, the
 # sanitizer run, valgrind, a short fuzz run (tools/fuzz.sh documents the
 # longer one) and the native tests under QEMU as other processors.
 # Installs what is missing first. Each suite prints a line
@@ -56,10 +56,12 @@ run_suite native bash tools/native.sh "$LIB"
 # The C interface from a client package built against the header.
 run_suite client bash tools/client.sh
 run_suite "R CMD check" bash -c 'bash tools/check.sh && echo "R CMD check: 1 passed, 0 failed"'
-# The pkgdown site, built into docs/ with no internet, each page opened in
-# headless Chromium (tools/site-check.R).
+# The pkgdown site, built into docs/ with no network but the loopback
+# (tools/offline.sh), each page opened in headless Chromium, and its search
+# tried from disk (tools/site-check.R).
 run_suite site bash -c '
-  bash tools/site.sh --no-install docs > "$1/site.log" 2>&1 || { cat "$1/site.log"; exit 1; }
+  bash tools/offline.sh bash tools/site.sh --no-install docs > "$1/site.log" 2>&1 ||
+    { cat "$1/site.log"; exit 1; }
   Rscript tools/site-check.R docs "$NIMBREL2_SCREENSHOTS"' _ "$LIB"
 # Hardening: sanitizers, valgrind and a short fuzz run; each installs the
 # tools it needs from Debian's packages when they are missing.

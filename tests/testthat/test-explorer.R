@@ -33,7 +33,7 @@ test_that("the code shown sets exactly the values of the controls", {
   })
 })
 
-test_that("Done returns the code shown, and Cancel NULL", {
+test_that("Done returns the call of the last grid shown, which runs, and Cancel NULL", {
   skip_if_not_installed("shiny")
   returned <- list()
   # stopApp()'s own argument name.
@@ -47,19 +47,40 @@ test_that("Done returns the code shown, and Cancel NULL", {
     expect_identical(returned, list(output$code))
     expect_match(returned[[1]],
       "^noise_tileable\\(c\\(512, 512\\), frequency = 0.02, type = \"smooth\"")
+    # While a setting is refused, or a field is emptied, the last grid's call
+    shown <- output$code
+    for (refused in list(list(frequency = 0), list(frequency = NA), list(gain = NA, seed = 3e9),
+      list(octaves = 2000))) {
+      do.call(session$setInputs, refused)
+      expect_match(output$message, "Done returns the call of the last picture shown.",
+        fixed = TRUE)
+      session$setInputs(done = length(returned) + 1)
+      expect_identical(returned[[length(returned)]], shown, info = deparse(refused))
+    }
+    expect_identical(dim(eval(parse(text = returned[[length(returned)]]))), c(512L, 512L))
+    session$setInputs(frequency = 0.03, octaves = 3, gain = 0.5, seed = 5, view = "loop",
+      done = 99)
+    expect_match(returned[[length(returned)]],
+      "^noise_loop\\(c\\(256, 256\\), frames = 24, frequency = 0.03")
     session$setInputs(cancel = 1)
-    expect_identical(returned[2], list(NULL))
-    expect_length(returned, 2)
+    expect_null(returned[[length(returned)]])
   })
 })
 
-test_that("settings the package refuses show its own message, and no picture", {
+test_that("refused settings show the package's message, naming only the explorer's settings", {
   skip_if_not_installed("shiny")
   cases <- list(
     list(input = list(frequency = 0),
       message = "`frequency` must be a single positive finite number"),
-    list(input = list(octaves = 200),
-      message = "Lower `frequency`, `origin`, `octaves` or `lacunarity`"),
+    list(input = list(octaves = 200), message = "Lower `frequency`, `octaves` or `lacunarity`."),
+    list(input = list(octaves = 30, view = "loop"),
+      message = "Lower `frequency`, `octaves` or `lacunarity`."),
+    list(input = list(octaves = 30, view = "hillshade"),
+      message = "Lower `frequency`, `octaves` or `lacunarity`."),
+    list(input = list(octaves = 1000), message = "`octaves` must be at most 961"),
+    # Four times the frequency, the hillshade's zscale, overflows
+    list(input = list(frequency = 1e308, view = "hillshade"), message = "Lower `frequency`"),
+    list(input = list(frequency = NA_real_), message = "`frequency` must be"),
     list(input = list(seed = 3e9), message = "`seed` must be NULL or a whole number"),
     list(input = list(gain = NA), message = "`gain`"),
     # Accepted again after a refusal: the message goes
@@ -68,28 +89,53 @@ test_that("settings the package refuses show its own message, and no picture", {
     fractal = "fbm", seed = 1, continuous = FALSE, view = "grey")
   shiny::testServer(noise_explorer_app(), {
     for (case in cases) {
-      do.call(session$setInputs, utils::modifyList(accepted, case$input))
+      expect_no_warning(do.call(session$setInputs, utils::modifyList(accepted, case$input)))
       if (is.null(case$message)) {
         expect_identical(output$message, "")
         next
       }
-      expect_match(output$message, "^Error in `(fractal_grid|noise_loop)\\(\\)`: ")
+      expect_match(output$message,
+        "^Error in `(fractal_grid|noise_loop|surface_normals)\\(\\)`: ")
       expect_match(output$message, case$message, fixed = TRUE)
+      named <- regmatches(output$message, gregexpr("`[a-z_]+`", output$message))[[1]]
+      expect_in(gsub("`", "", named), names(explorer_defaults))
       expect_error(output$picture, class = "shiny.silent.error")
     }
   })
 })
 
+test_that("the octaves field's maximum is the package's for the lacunarity and gain", {
+  skip_if_not_installed("shiny")
+  maxima <- list()
+  # updateNumericInput()'s own argument names.
+  local_mocked_bindings(updateNumericInput = function(session, inputId, ..., max = NULL) { # nolint
+    maxima[[length(maxima) + 1]] <<- list(inputId, max)
+  }, .package = "shiny")
+  expect_match(format(explorer_ui()), 'id="octaves" type="number"[^>]* min="1" max="961"')
+  shiny::testServer(noise_explorer_app(), {
+    session$setInputs(lacunarity = 2, gain = 10)
+    session$setInputs(lacunarity = 1, gain = 1)
+    session$setInputs(lacunarity = NA, gain = 1)
+  })
+  expect_equal(maxima, list(list("octaves", 289), list("octaves", .Machine$integer.max)))
+})
+
 test_that("in a browser, the picture follows the controls and its code gives its grid", {
   use_headless_chromium()
   app <- shinytest2::AppDriver$new(noise_explorer_app(), name = "explorer",
-    width = 1000, height = 1000, load_timeout = 60000, timeout = 30000)
+    width = 1280, height = 800, load_timeout = 60000, timeout = 30000)
   on.exit(app$stop(), add = TRUE)
   shows_its_grid <- function(info) {
     code <- app$get_value(output = "code")
     expect_identical(eval(parse(text = code)), app$get_value(export = "grid"), info = info)
   }
   picture <- function() app$get_value(output = "picture")$src
+  # Where an element is in the window: list(left, top, right, bottom, width)
+  box <- function(selector) {
+    app$get_js(sprintf("(() => { const r = document.querySelector('%s').getBoundingClientRect();
+      return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width}; })()",
+      selector))
+  }
 
   first <- picture()
   shows_its_grid("defaults")
@@ -102,7 +148,14 @@ test_that("in a browser, the picture follows the controls and its code gives its
     app$set_inputs(view = view)
     expect_false(identical(picture(), before), info = view)
     shows_its_grid(view)
+    # One element to a pixel in every view: the loop's 256 across half the
+    # stage, the others' 512 across all of it
+    expect_equal(box("#picture img")$width, box("#picture")$width / if (view == "loop") 2 else 1,
+      info = view)
   }
+  # On a wide screen, the controls beside the picture, which has its full size
+  expect_lte(box(".explorer-controls")$right, box("#picture")$left)
+  expect_equal(box("#picture")$width, 512)
 
   app$set_inputs(frequency = 0)
   expect_match(app$get_value(output = "message"),
@@ -122,6 +175,23 @@ test_that("in a browser, the picture follows the controls and its code gives its
   app$set_inputs(frequency = 0.02, view = "hypsometric")
   expect_identical(app$get_value(output = "message"), "")
   shows_its_grid("after the message")
-
   screenshot("explorer.png")
+
+  # On a phone: nothing wider than the screen, and each control in sight
+  # together with the whole picture
+  app$set_window_size(400, 800)
+  app$wait_for_js("window.innerWidth === 400")
+  expect_lte(app$get_js("document.documentElement.scrollWidth"), 400)
+  expect_gt(box("#picture")$width, 300)
+  for (id in c("type", "frequency", "octaves", "lacunarity", "gain", "fractal", "seed",
+    "continuous")) {
+    group <- sprintf(".form-group:has(#%s)", id)
+    app$run_js(sprintf("document.querySelector('%s').scrollIntoView({block: 'end'})", group))
+    control <- box(group)
+    seen <- box("#picture")
+    expect_true(seen$top >= 0 && seen$bottom <= 800 && control$bottom <= 800 &&
+      control$top >= seen$bottom, info = id)
+  }
+  app$set_inputs(frequency = 0.01)
+  screenshot("explorer-phone.png")
 })

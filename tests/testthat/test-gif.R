@@ -74,3 +74,27 @@ test_that("noise_gif names the argument it refuses", {
     }
   }
 })
+
+test_that("noise_gif refuses frames too large to draw before drawing, and warns of large GIFs", {
+  skip_if_not_installed("gifski")
+  drawn <- 0
+  local_mocked_bindings(write_png = function(...) drawn <<- drawn + 1)
+  local_mocked_bindings(gifski = function(...) NULL, .package = "gifski")
+  cases <- list(
+    list(dims = c(2, 2, 2), scale = 30000,
+      largest = "The largest `scale` for frames of 2 x 2 elements is 16383."),
+    list(dims = c(2, 2, 2), scale = 16384, largest = "is 16383"),
+    list(dims = c(5, 300, 1), scale = 110, largest = "frames of 5 x 300 elements is 109."),
+    list(dims = c(40000, 1, 1), scale = 1, largest = "too large at any `scale`"))
+  for (case in cases) {
+    err <- expect_error(noise_gif(array(0, case$dims), "x.gif", scale = case$scale),
+      "`scale` = .* pixels, more than the 32767 a side")
+    expect_match(conditionMessage(err), case$largest, fixed = TRUE)
+  }
+  expect_identical(drawn, 0)
+  path <- tempfile(fileext = ".gif")
+  expect_message(noise_gif(array(0, c(2, 2, 2)), path, scale = 16383),
+    "2 frames of 32766 x 32766 pixels", class = "nimbrel_large_gif")
+  expect_identical(drawn, 2)
+  expect_no_message(noise_gif(array(0, c(50, 50, 10)), path, scale = 20))
+})

@@ -60,7 +60,7 @@ wrong_calls <- list(
     "close(damaged)"),
   gifski = c('noise_gif(frames, "no-such-folder/x.gif")', 'noise_gif(m, "x.gif")',
     'noise_gif(frames, "x.gif", fps = 200)', 'noise_gif(frames, "x.gif", palette = "notacolour")',
-    'noise_gif(frames, file = c("a.gif", "b.gif"))'),
+    'noise_gif(frames, file = c("a.gif", "b.gif"))', 'noise_gif(frames, "x.gif", scale = 2e4)'),
   terra = c('noise_spatraster(m, c(0, 1, 0, 1), crs = "EPSG:99999999")',
     "noise_spatraster(m, c(1, 0, 0, 1))", "noise_spatraster(1:4, c(0, 1, 0, 1))",
     "noise_spatraster(m)", "noise_rast()", "noise_rast(template)",

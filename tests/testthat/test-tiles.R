@@ -167,6 +167,33 @@ test_that("join_tiles refuses parts it cannot place and parts of another tiling"
   }
 })
 
+test_that("join_tiles says which part matches no tile, and why, for every tampered mark", {
+  tiles <- grid_tiles(c(10, 10), 2, frequency = 0.03)
+  parts <- lapply(tiles, noise_grid, seed = 1)
+  # The parts with the mark of parts[[2]] changed, and that of parts[[3]] too
+  # when `both`.
+  tamper <- function(change, both = FALSE) {
+    for (k in if (both) 2:3 else 2) attr(parts[[k]], "tile")[names(change)] <- change
+    parts
+  }
+  tampered <- alist(
+    tamper(list(start = c(-5L, 1L))),
+    tamper(list(start = NA)),
+    tamper(list(start = 1e9)),
+    tamper(list(start = NULL)),
+    tamper(list(start = "6, 1")),
+    tamper(list(start = c(3L, 1L)), both = TRUE),
+    tamper(list(start = c(6L, 6L))),
+    tamper(list(dim = c(5, 4.5))),
+    tamper(list(dim = c(5L, 6L))),
+    tamper(list(origin = c(0, 0))),
+    tamper(list(frequency = 0.05)),
+    tamper(list(grid = NULL)),
+    tamper(list(grid = list(dim = c(10L, 11L), frequency = 0.03, origin = c(0, 0)))),
+    replace(parts, 2, list(structure(parts[[2]], tile = structure(1, class = "nimbrel_tile")))))
+  for (code in tampered) rlang::inject(expect_snapshot(join_tiles(!!code, tiles), error = TRUE))
+})
+
 # The library nimbrel2 is installed in, for worker processes to find it.
 installed_lib <- function() {
   lib <- dirname(find.package("nimbrel2"))

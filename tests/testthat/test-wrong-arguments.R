@@ -232,7 +232,12 @@ test_that("the exported functions refuse wrong arguments with these messages", {
     "noise_grid(c(4, 4, 4), frequency = 1e12, type = 'smooth')" =
       "that smooth 3D noise can evaluate",
     "noise_loop(c(8, 8), 4, radius = 1e10)" = "beyond the 1.6e+09 that fast 4D noise can evaluate",
-    "noise_loop(c(8, 8), 4, origin = 2e9)" = "Lower `frequency`, `origin`, `radius` or `octaves`",
+    "noise_loop(c(8, 8), 4, origin = 2e9)" = "Lower `frequency` or `origin`.",
+    "noise_loop(c(8, 8), 4, radius = 2e9, octaves = 3)" =
+      "Lower `radius`, `octaves` or `lacunarity`.",
+    "noise_grid(c(16, 16), frequency = 1e10)" = "Lower `frequency`.",
+    "fractal_grid(c(16, 16), 1e-3, octaves = 40)" = "Lower `frequency`, `octaves` or `lacunarity`.",
+    "noise_tileable(c(8, 8), 1e10, octaves = 2, lacunarity = 0.5)" = "Lower `frequency`.",
     "noise_grid(c(8, 8), 1e-3, origin = 2e9)" = "Lower `frequency` or `origin`",
     "noise_loop(8, 4, radius = 2e9, type = 'smooth')" = "beyond the 1.2e+09 that smooth 3D noise",
     "noise_tileable(c(8, 8), 1e10, type = 'smooth')" = "beyond the 2.4e+08 that smooth 4D noise",
