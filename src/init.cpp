@@ -1,3 +1,4 @@
+#include "noise/fp_strict.h"
 // The entry point R calls when it loads the library, and the routine
 // table it registers.  (It sits at the top of src/ because R CMD check
 // looks there for sources; the wrappers are in binding/.)

@@ -1,3 +1,4 @@
+#include "../noise/fp_strict.h"
 // The routines behind noise_threads() and noise_simd(): the engine's
 // settings, which every later call uses.
 //
