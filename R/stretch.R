@@ -10,7 +10,7 @@
 #' match. To stretch several pieces alike, give them all the same `from`:
 #' for example the range over all of them, or a fixed range such as
 #' `c(-0.5, 0.5)`. Values outside `from` map outside `to`; `NA` and `NaN`
-#' stay as they are, and attributes such as `dim` are kept. If both ends of
+#' stay as they are, to the bit, and attributes such as `dim` are kept. If both ends of
 #' `from` are equal, every finite value becomes the middle of `to`.
 #'
 #' @param x A numeric vector, matrix or array, such as one from
@@ -41,12 +41,23 @@ noise_stretch <- function(x, to = c(-1, 1), from = NULL) {
   }
   if (is.null(from)) {
     finite <- x[is.finite(x)]
-    if (!length(finite)) return(x + 0)
+    if (!length(finite)) return(keep_missing(x + 0, x))
     from <- c(min(finite), max(finite))
   } else if (!(is.numeric(from) && length(from) == 2L && all(is.finite(from)) &&
     from[1] <= from[2])) {
     abort("{.arg from} must be NULL or two finite numbers, the lowest first.", call)
   }
-  if (from[2] == from[1]) return(ifelse(is.finite(x), (to[1] + to[2]) / 2, x + 0))
-  to[1] + (x - from[1]) * ((to[2] - to[1]) / (from[2] - from[1]))
+  if (from[2] == from[1]) {
+    return(keep_missing(ifelse(is.finite(x), (to[1] + to[2]) / 2, x + 0), x))
+  }
+  keep_missing(to[1] + (x - from[1]) * ((to[2] - to[1]) / (from[2] - from[1])), x)
+}
+
+# `y` with the NA and NaN of `x` copied in as they are: arithmetic on them
+# keeps the one or the other NaN, with its payload changed or not, as the
+# processor has it.
+keep_missing <- function(y, x) {
+  missing <- is.na(x)
+  y[missing] <- x[missing]
+  y
 }
