@@ -3,7 +3,8 @@
 # testthat (with noise_explorer() driven in headless Chromium), the
 # sources' layout and lints, the seamless grids under a shifted C library
 # sine and cosine
-# (tools/libm_shim.sh), the native tests, R CMD check --as-cran, the
+# (tools/libm_shim.sh), the native tests, the package as other compilers and
+# flags build it (tools/compilers.sh), R CMD check --as-cran, the
 # documentation site built offline and checked in headless Chromium, the
 # sanitizer run, valgrind, a short fuzz run (tools/fuzz.sh documents the
 # longer one) and the native tests under QEMU as other processors.
@@ -53,6 +54,9 @@ run_suite testthat Rscript tools/testthat.R
 run_suite style bash tools/style.sh
 run_suite "libm shim" bash tools/libm_shim.sh
 run_suite native bash tools/native.sh "$LIB"
+# The package built with clang, gcc -O3 -march=native, gcc -O0 and clang
+# -ffp-contract=fast, each build's values against the default build's.
+run_suite compilers bash tools/compilers.sh "$LIB"
 run_suite "R CMD check" bash -c 'bash tools/check.sh && echo "R CMD check: 1 passed, 0 failed"'
 # The pkgdown site, built into docs/ with no internet, each page opened in
 # headless Chromium (tools/site-check.R).

@@ -13,50 +13,35 @@ test_that("a missing coordinate gives exactly NA_real_ in every output", {
   c3 <- noise_space("smooth", 3, seed = 4, continuous = TRUE)
   on.exit(lapply(list(s2, s3, s4, c3), close))
   fractal <- list(octaves = 3, lacunarity = 2.5, gain = 0.4)
-  # Each case: a function of its coordinates (a list), and the coordinates
-  # of two points.
+  # Two points, of 2 to 4 coordinates, and on a sphere.
+  p4 <- list(x = c(0.3, 1.7), y = c(-2.1, 0.4), z = c(5.5, -0.9), w = c(0.1, 3.3))
+  p2 <- p4[1:2]
+  p3 <- p4[1:3]
+  globe <- list(lon = c(10, -120), lat = c(45, -3), t = c(0.5, 2))
+  # Each case: a function of its coordinates (a list), and the points.
   cases <- list(
-    noise_sample_2d = list(function(p) noise_sample(s2, p$x, p$y), list(x = c(0.3, 1.7), y = c(-2.1, 0.4))),
-    noise_sample_4d = list(
-      function(p) noise_sample(s4, p$x, p$y, p$z, p$w),
-      list(x = c(0.3, 1.7), y = c(-2.1, 0.4), z = c(5.5, -0.9), w = c(0.1, 3.3))
-    ),
-    continuous = list(
-      function(p) noise_sample(c3, p$x, p$y, p$z), list(x = c(0.3, 1.7), y = c(-2.1, 0.4), z = c(5.5, -0.9))
-    ),
-    fractal_sample = list(
-      function(p) do.call(fractal_sample, c(list(s3, p$x, p$y, p$z, fractal = "ridged"), fractal)),
-      list(x = c(0.3, 1.7), y = c(-2.1, 0.4), z = c(5.5, -0.9))
-    ),
-    gradient_sample = list(
-      function(p) do.call(gradient_sample, c(list(s4, p$x, p$y, p$z, p$w, fractal = "billow"), fractal)),
-      list(x = c(0.3, 1.7), y = c(-2.1, 0.4), z = c(5.5, -0.9), w = c(0.1, 3.3))
-    ),
-    curl_2d = list(function(p) curl_sample(s2, p$x, p$y, octaves = 2), list(x = c(0.3, 1.7), y = c(-2.1, 0.4))),
-    curl_3d = list(
-      function(p) curl_sample(s3, p$x, p$y, p$z, octaves = 2),
-      list(x = c(0.3, 1.7), y = c(-2.1, 0.4), z = c(5.5, -0.9))
-    ),
-    warp_sample = list(
-      function(p) warp_sample(s3, p$x, p$y, p$z, octaves = 2),
-      list(x = c(0.3, 1.7), y = c(-2.1, 0.4), z = c(5.5, -0.9))
-    ),
-    sphere_sample = list(
-      function(p) sphere_sample(s4, p$lon, p$lat, radius = 2, t = p$t, octaves = 2),
-      list(lon = c(10, -120), lat = c(45, -3), t = c(0.5, 2))
-    ),
-    sphere_gradient_3d = list(
-      function(p) sphere_gradient(s3, p$lon, p$lat, radius = 2),
-      list(lon = c(10, -120), lat = c(45, -3))
-    ),
-    sphere_gradient_4d = list(
-      function(p) sphere_gradient(s4, p$lon, p$lat, radius = 2, t = p$t, octaves = 3),
-      list(lon = c(10, -120), lat = c(45, -3), t = c(0.5, 2))
-    ),
-    gen_nimbrel = list(
-      function(p) gen_nimbrel(p$x, p$y, p$z, p$t, seed = 5, type = "smooth"),
-      list(x = c(0.3, 1.7), y = c(-2.1, 0.4), z = c(5.5, -0.9), t = c(0.1, 3.3))
-    )
+    noise_sample_2d = list(function(p) noise_sample(s2, p$x, p$y), p2),
+    noise_sample_4d = list(function(p) noise_sample(s4, p$x, p$y, p$z, p$w), p4),
+    continuous = list(function(p) noise_sample(c3, p$x, p$y, p$z), p3),
+    fractal_sample = list(function(p) {
+      do.call(fractal_sample, c(list(s3, p$x, p$y, p$z, fractal = "ridged"), fractal))
+    }, p3),
+    gradient_sample = list(function(p) {
+      do.call(gradient_sample, c(list(s4, p$x, p$y, p$z, p$w, fractal = "billow"), fractal))
+    }, p4),
+    curl_2d = list(function(p) curl_sample(s2, p$x, p$y, octaves = 2), p2),
+    curl_3d = list(function(p) curl_sample(s3, p$x, p$y, p$z, octaves = 2), p3),
+    warp_sample = list(function(p) warp_sample(s3, p$x, p$y, p$z, octaves = 2), p3),
+    sphere_sample = list(function(p) {
+      sphere_sample(s4, p$lon, p$lat, radius = 2, t = p$t, octaves = 2)
+    }, globe),
+    sphere_gradient_3d = list(function(p) sphere_gradient(s3, p$lon, p$lat, radius = 3), globe[-3]),
+    sphere_gradient_4d = list(function(p) {
+      sphere_gradient(s4, p$lon, p$lat, radius = 2, t = p$t, octaves = 3)
+    }, globe),
+    gen_nimbrel = list(function(p) {
+      gen_nimbrel(p$x, p$y, p$z, p$w, seed = 5, type = "smooth")
+    }, p4)
   )
   for (name in names(cases)) {
     f <- cases[[name]][[1]]
