@@ -38,13 +38,20 @@ TEST(self_test_passes_on_every_kernel) {
 }
 
 TEST(self_test_sets_aside_a_kernel_that_disagrees) {
+    int kernels = 0;
+    for (int k = 0; k < nimbrel::target_count(); k++) kernels += nimbrel::target_at(k) != NULL;
     for (int k = 0; k < nimbrel::target_count(); k++) {
         const nimbrel::BatchTarget *t = nimbrel::target_at(k);
         if (!t) continue;
         std::string name = t->name;
         CHECK_INT(self_test(name.c_str()), 0);
         CHECK(set_aside_names() == name);
-        // Neither asked for by name nor picked as the best.
+        // Neither asked for by name nor picked as the best, unless it is
+        // the only kernel there is.
+        if (kernels == 1) {
+            CHECK(name == nimbrel_simd_select("auto"));
+            continue;
+        }
         CHECK(name != nimbrel_simd_select(name.c_str()));
         CHECK(name != nimbrel_simd_select("auto"));
         CHECK(name != nimbrel_simd_name());
