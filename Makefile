@@ -10,7 +10,8 @@
 #   make client      the C interface from the client package in tests/client
 #                    (tools/client.sh)
 #   make check       R CMD check --as-cran (tools/check.sh)
-#   make hardening   sanitizers, valgrind, a three-minute fuzz run, QEMU
+#   make hardening   sanitizers, valgrind, a three-minute fuzz run, QEMU,
+#                    and the package as other compilers and flags build it
 #   make all         every suite, as CI runs it (tools/test.sh)
 #   make format      lay out the C and C++ sources as .clang-format says
 #   make lint        check the C and C++ layout and the R lints (.lintr)
@@ -41,11 +42,12 @@ client: $(INSTALLED)
 check:
 	bash tools/check.sh
 
-hardening:
+hardening: $(INSTALLED)
 	bash tools/sanitize.sh
 	bash tools/valgrind.sh
 	bash tools/fuzz.sh 180
 	bash tools/qemu.sh
+	bash tools/compilers.sh $(LIB)
 
 all:
 	bash tools/test.sh

@@ -58,10 +58,21 @@ noise_threads <- function(n = NULL) {
 #' it. Every kernel gives the same values, to the last bit; they differ in
 #' speed only.
 #'
+#' When the package loads, it checks itself: a small table of inputs, with
+#' the bits every sound build gives for them, goes through the functions
+#' that evaluate one point at a time and through every kernel the
+#' processor has. A kernel that gives other bits (as one built with flags
+#' that fuse multiply-adds does) is set aside: it is never chosen, the best
+#' kernel below it that agrees taking its place, and the result of
+#' `noise_simd()` names it in its attribute `"set_aside"`. If the
+#' one-point functions themselves give other bits, the package warns, once,
+#' that its values will differ from other machines', and goes on working.
+#'
 #' @param kernel `NULL` to get the name of the kernel in use, or the one to
 #'   use from now on: `"auto"`, `"scalar"`, `"avx2"` or `"avx512"`.
 #' @return The name of the kernel in use: with `kernel`, the one now
-#'   chosen, invisibly.
+#'   chosen, invisibly. When the check at load set kernels aside, the
+#'   attribute `"set_aside"` names them.
 #' @seealso [noise_threads()] for the number of threads.
 #' @export
 #' @examples

@@ -11,7 +11,8 @@
 #' column order, and a column with another name is an error; without those
 #' names its columns are read by position.
 #'
-#' A point with an `NA`, `NaN` or infinite coordinate gives `NA`.
+#' A point with an `NA`, `NaN` or infinite coordinate gives `NA`: exactly
+#' `NA_real_`, never `NaN`, in every function that takes points.
 #'
 #' @section Range:
 #' Every point whose coordinates all lie within these magnitudes is

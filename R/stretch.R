@@ -10,7 +10,7 @@
 #' match. To stretch several pieces alike, give them all the same `from`:
 #' for example the range over all of them, or a fixed range such as
 #' `c(-0.5, 0.5)`. Values outside `from` map outside `to`; `NA` and `NaN`
-#' stay as they are, and attributes such as `dim` are kept. If both ends of
+#' stay as they are, to the bit, and attributes such as `dim` are kept. If both ends of
 #' `from` are equal, every finite value becomes the middle of `to`.
 #'
 #' @param x A numeric vector, matrix or array, such as one from
@@ -41,7 +41,7 @@ noise_stretch <- function(x, to = c(-1, 1), from = NULL) {
   }
   if (is.null(from)) {
     finite <- x[is.finite(x)]
-    if (!length(finite)) return(x + 0)
+    if (!length(finite)) return(keep_missing(x + 0, x))
     from <- c(min(finite), max(finite))
   } else if (!(is.numeric(from) && length(from) == 2L && all(is.finite(from)) &&
     from[1] <= from[2])) {
@@ -50,7 +50,7 @@ noise_stretch <- function(x, to = c(-1, 1), from = NULL) {
   if (from[2] == from[1]) {
     middle <- (to[1] + to[2]) / 2
     if (!is.finite(middle)) middle <- to[1] / 2 + to[2] / 2
-    return(ifelse(is.finite(x), middle, x + 0))
+    return(keep_missing(ifelse(is.finite(x), middle, x + 0), x))
   }
   scale <- (to[2] - to[1]) / (from[2] - from[1])
   y <- to[1] + (x - from[1]) * scale
@@ -61,7 +61,7 @@ noise_stretch <- function(x, to = c(-1, 1), from = NULL) {
   if (any(redo)) {
     y[redo] <- range_at(range_place(x[redo], from), to)
   }
-  y
+  keep_missing(y, x)
 }
 
 # The place of each x within `range` (finite, range[1] < range[2]): 0 at
@@ -83,4 +83,13 @@ range_at <- function(place, range) {
   if (width == 0) return(rep_len(range[1], length(place)))
   if (is.finite(width)) return(range[1] + place * width)
   2 * (range[1] / 2 + place * (range[2] / 2 - range[1] / 2))
+}
+
+# `y` with the NA and NaN of `x` copied in as they are: arithmetic on them
+# keeps the one or the other NaN, with its payload changed or not, as the
+# processor has it.
+keep_missing <- function(y, x) {
+  missing <- is.na(x)
+  y[missing] <- x[missing]
+  y
 }

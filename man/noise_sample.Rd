@@ -31,7 +31,8 @@ whose columns are named \code{x}, \code{y} (and \code{z}, \code{w}) is read by n
 column order, and a column with another name is an error; without those
 names its columns are read by position.
 
-A point with an \code{NA}, \code{NaN} or infinite coordinate gives \code{NA}.
+A point with an \code{NA}, \code{NaN} or infinite coordinate gives \code{NA}: exactly
+\code{NA_real_}, never \code{NaN}, in every function that takes points.
 }
 \section{Range}{
 

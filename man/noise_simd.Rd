@@ -12,7 +12,8 @@ use from now on: \code{"auto"}, \code{"scalar"}, \code{"avx2"} or \code{"avx512"
 }
 \value{
 The name of the kernel in use: with \code{kernel}, the one now
-chosen, invisibly.
+chosen, invisibly. When the check at load set kernels aside, the
+attribute \code{"set_aside"} names them.
 }
 \description{
 Points are evaluated several at a time by one of a few kernels:
@@ -24,6 +25,17 @@ the package loads; the environment variable \code{NIMBREL2_SIMD} (\code{"auto"},
 function. A kernel the processor lacks falls back to the best one below
 it. Every kernel gives the same values, to the last bit; they differ in
 speed only.
+}
+\details{
+When the package loads, it checks itself: a small table of inputs, with
+the bits every sound build gives for them, goes through the functions
+that evaluate one point at a time and through every kernel the
+processor has. A kernel that gives other bits (as one built with flags
+that fuse multiply-adds does) is set aside: it is never chosen, the best
+kernel below it that agrees taking its place, and the result of
+\code{noise_simd()} names it in its attribute \code{"set_aside"}. If the
+one-point functions themselves give other bits, the package warns, once,
+that its values will differ from other machines', and goes on working.
 }
 \examples{
 noise_simd()

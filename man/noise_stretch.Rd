@@ -30,7 +30,7 @@ stretched one by one, such as tiles or frames made separately, no longer
 match. To stretch several pieces alike, give them all the same \code{from}:
 for example the range over all of them, or a fixed range such as
 \code{c(-0.5, 0.5)}. Values outside \code{from} map outside \code{to}; \code{NA} and \code{NaN}
-stay as they are, and attributes such as \code{dim} are kept. If both ends of
+stay as they are, to the bit, and attributes such as \code{dim} are kept. If both ends of
 \code{from} are equal, every finite value becomes the middle of \code{to}.
 }
 \examples{

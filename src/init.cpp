@@ -1,11 +1,13 @@
+#include "noise/fp_strict.h"
 // The entry point R calls when it loads the library, and the routine
 // table it registers.  (It sits at the top of src/ because R CMD check
 // looks there for sources; the wrappers are in binding/.)
 #include <cstdlib>
 
 #include "binding/c_api.h"
-#include "binding/threads.h"
 #include "binding/routines.h"
+#include "binding/self_test.h"
+#include "binding/threads.h"
 #include "noise/nimbrel_batch.h"
 
 #include <R_ext/Rdynload.h>
@@ -39,8 +41,10 @@ attribute_visible void R_init_nimbrel2(DllInfo *dll) {
     R_forceSymbols(dll, TRUE);
     nimbrel2::init_threads();
     nimbrel2::register_c_api();
-    // The batch kernel: the best the processor supports, unless
-    // NIMBREL2_SIMD names one.
+    // The kernels that give the known answers, before one is chosen.
+    nimbrel2::self_test_at_load();
+    // The batch kernel: the best the processor supports (of those the
+    // self-test kept), unless NIMBREL2_SIMD names one.
     const char *simd = std::getenv("NIMBREL2_SIMD");
     if (simd && !*simd) simd = nullptr;
     if (!nimbrel_simd_select(simd)) {

@@ -6,6 +6,8 @@
 # that the package's shared library, built with R's flags, holds no fused
 # multiply-add: the kernels are compiled for targets that include FMA, so
 # only the no-contraction pragma keeps products and sums apart there.
+# (tools/compilers.sh checks a -march=native build too, in which every
+# object, the binding's included, may use the instruction.)
 # First checks that src/Makevars and tools/core.mk, from which the tests
 # build the core, name the same sources (tools/core_sources.sh).
 #

@@ -3,8 +3,10 @@
 # testthat (with noise_explorer() driven in headless Chromium), the
 # sources' layout and lints, the seamless grids under a shifted C library
 # sine and cosine
-# (tools/libm_shim.sh), the native tests, R CMD check --as-cran, the
-# documentation site built with no network and checked in headless Chromium, the
+# (tools/libm_shim.sh), the native tests, the C interface from a client
+# package, the package as other compilers and flags build it
+# (tools/compilers.sh), R CMD check --as-cran, the documentation site built
+# with no network and checked in headless Chromium, the
 # sanitizer run, valgrind, a short fuzz run (tools/fuzz.sh documents the
 # longer one) and the native tests under QEMU as other processors.
 # Installs what is missing first. Each suite prints a line
@@ -55,6 +57,9 @@ run_suite "libm shim" bash tools/libm_shim.sh
 run_suite native bash tools/native.sh "$LIB"
 # The C interface from a client package built against the header.
 run_suite client bash tools/client.sh
+# The package built with clang, gcc -O3 -march=native, gcc -O0 and clang
+# -ffp-contract=fast, each build's values against the default build's.
+run_suite compilers bash tools/compilers.sh "$LIB"
 run_suite "R CMD check" bash -c 'bash tools/check.sh && echo "R CMD check: 1 passed, 0 failed"'
 # The pkgdown site, built into docs/ with no network but the loopback
 # (tools/offline.sh), each page opened in headless Chromium, and its search

@@ -1,3 +1,4 @@
+#include "../noise/fp_strict.h"
 // The routine circle(n, radius): the points of a circle, from the noise
 // core's own sine and cosine, so that they have the same bits on every
 // platform.  list(x, y) with x[k] = radius * cos(2 pi k / n) and y[k] =

@@ -1,3 +1,4 @@
+#include "../noise/fp_strict.h"
 // Evaluating a field of points; see engine.h.
 #ifdef _OPENMP
 #include <omp.h>

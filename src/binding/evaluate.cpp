@@ -1,3 +1,4 @@
+#include "../noise/fp_strict.h"
 // The routines behind the R functions' evaluation (R/evaluate.R): a
 // field's noise at points or on a grid, plain or as a fractal sum, with
 // its derivatives, curl, warping or surface normals, through the engine.

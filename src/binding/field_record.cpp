@@ -1,3 +1,4 @@
+#include "../noise/fp_strict.h"
 #include "field_record.h"
 
 #include <cmath>

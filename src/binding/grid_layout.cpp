@@ -1,3 +1,4 @@
+#include "../noise/fp_strict.h"
 #include "grid_layout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "../noise/fp_strict.h"
 // A grid's evaluation on a thread of its own, so that R can go on (writing
 // the last block of a raster) while the engine computes the next: the
 // routines

@@ -1,3 +1,4 @@
+#include "../noise/fp_strict.h"
 #include "results.h"
 
 #ifdef __linux__

@@ -1,3 +1,4 @@
+#include "../noise/fp_strict.h"
 // The .Call wrappers of every routine (see routines.h).
 //
 // The eleven of the noise-space interface are in the form the cpp11 code

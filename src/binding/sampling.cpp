@@ -1,3 +1,4 @@
+#include "../noise/fp_strict.h"
 #include "sampling.h"
 
 #include <cmath>

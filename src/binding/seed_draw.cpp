@@ -1,3 +1,4 @@
+#include "../noise/fp_strict.h"
 // The routine field_seed(seed): the field seed for a seed given in R,
 // trunc(runif(1) * 4294967296) after set.seed(seed, kind =
 // "Mersenne-Twister", normal.kind = "Inversion", sample.kind =

@@ -1,3 +1,4 @@
+#include "../noise/fp_strict.h"
 #include "tables.h"
 
 #include <cpp11/protect.hpp>

@@ -1,3 +1,4 @@
+#include "../noise/fp_strict.h"
 // The thread policy; see threads.h.
 #ifdef _OPENMP
 #include <omp.h>

@@ -1,4 +1,4 @@
-/* Included first by every noise-core source.
+/* Included first by every source of the library, the binding's too.
  *
  * Every value of the library is fixed to the last bit, so each
  * multiplication and addition must round on its own: contracting a

@@ -26,7 +26,8 @@
  *   const char *nimbrel_simd_select(const char *name)
  *       Selects the kernel "scalar", "avx2" or "avx512", or the best one
  *       the processor supports for "auto" or NULL; a kernel the processor
- *       does not support falls back to the best one below it.  Returns the
+ *       does not support, or one the self-test set aside (below), falls
+ *       back to the best one below it.  Returns the
  *       name of the kernel selected, or NULL, selecting nothing, for an
  *       unknown name.  Not to be called while batch calls are running.
  *   const char *nimbrel_simd_name(void)
@@ -35,6 +36,29 @@
  * nimbrel_batch(fn, env, g, coords, out, n) is the same for a function
  * chosen at run time: coords holds the function's 2, 3 or 4 coordinate
  * arrays in order.
+ *
+ * Self-test.  A build whose compiler fused multiply-adds, or took any
+ * other liberty with the arithmetic, gives other bits; so does a kernel
+ * miscompiled.  nimbrel_self_test(fast, smooth, perturb), given the
+ * environments of both variants (initNimbrel(), initNimbrelS(); only
+ * read), evaluates a small table of
+ * inputs whose bits a sound build gave (the value and derivatives of each
+ * variant and dimension count, the continuous walks, a fractal sum, the
+ * arctangents and the sine and cosine of degrees) through the per-point
+ * functions and through every kernel the processor has, and compares
+ * every bit.  A kernel that disagrees is set aside: no selection picks it
+ * from then on, "auto" and a name alike falling back to the best kernel
+ * below that agrees (the slowest above, if none below does; "scalar" if
+ * none agrees at all).  Each call decides afresh.  Returns 1 when the
+ * per-point functions themselves disagree, 0 when they agree (or when the
+ * heap is too short for the test, which then sets nothing aside).
+ * perturb is NULL, or, for tests, the name of a kernel ("scalar", "avx2",
+ * "avx512") or "per point" whose first result is changed in its last bit
+ * before it is compared.  Not to be called while batch calls are running.
+ *
+ *   const char *nimbrel_simd_set_aside(int k)
+ *       The name of the k-th kernel set aside (from 0, slowest first), or
+ *       NULL past the last.
  *
  * Derivatives.  Each batch function has a form with "_derivatives_batch"
  * in place of "_batch", which also gives the partial derivatives of the
@@ -171,6 +195,8 @@ void nimbrel_batch_atan2(const double *y, const double *x, double *out, size_t n
 
 const char *nimbrel_simd_select(const char *name);
 const char *nimbrel_simd_name(void);
+int nimbrel_self_test(NimbrelEnv *fast, NimbrelEnv *smooth, const char *perturb);
+const char *nimbrel_simd_set_aside(int k);
 
 /* The batch form of each function of the list, and its form with
  * derivatives. */

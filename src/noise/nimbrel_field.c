@@ -100,17 +100,73 @@ static int direct(const NimbrelField *f) {
     return direct;
 }
 
-/* The noise, or its fractal sum, at points first .. first + m - 1, with
- * coordinates c, and their derivatives when deriv is not NULL. */
-static void fill_points(const NimbrelField *f, const double *const *c, size_t m, double *out,
-                        double *const *deriv, double reach, size_t *far) {
-    NimbrelZeros zeros = {f->missing, reach, far};
-    nimbrel_batch_fractal(f->fn, f->env, f->grads, &f->octaves, &zeros, c, out, deriv, m);
+/* The largest scale of the octaves of f: 1 for the plain noise. */
+static double largest_scale(const NimbrelField *f) {
+    double scale = 1.0, largest = 1.0;
+    for (int i = 1; i < f->octaves.count; i++) {
+        scale = scale * f->octaves.lacunarity;
+        if (scale > largest) largest = scale;
+    }
+    return largest;
 }
 
-/* Points first .. first + m - 1, at most BLOCK of them. */
+/* Marks the points of c (m of them) that are missing, with a coordinate
+ * that is NaN or infinite in some octave, after scaling: lost[j] is 1 for
+ * those, 0 for the others.  A product rounds monotonically, so the
+ * coordinate of largest magnitude, times the largest scale, is the one to
+ * try.  Returns the number of missing points. */
+static size_t find_missing(const NimbrelField *f, const double *const *c, size_t m,
+                           unsigned char *lost) {
+    double scale = largest_scale(f);
+    size_t missing = 0;
+    for (size_t j = 0; j < m; j++) {
+        double largest = 0.0;
+        int finite = 1;
+        for (int d = 0; d < f->dims; d++) {
+            double a = fabs(c[d][j]);
+            finite = finite && isfinite(a);
+            if (a > largest) largest = a;
+        }
+        lost[j] = !(finite && isfinite(largest * scale));
+        missing += lost[j];
+    }
+    return missing;
+}
+
+/* The noise, or its fractal sum, at points first .. first + m - 1, with
+ * coordinates c, and their derivatives when deriv is not NULL.  A missing
+ * point gets f->missing for the value and every derivative, written here:
+ * the kernels put it in place of the noise, but what a sum of octaves
+ * makes of it is up to the arithmetic (which of two NaNs survives an
+ * operation depends on the order the compiler gives its operands).  When
+ * lost is not NULL, lost[j] says whether point j is missing (m at most
+ * BLOCK). */
+static void fill_points(const NimbrelField *f, const double *const *c, size_t m, double *out,
+                        double *const *deriv, double reach, size_t *far, unsigned char *lost) {
+    NimbrelZeros zeros = {f->missing, reach, far};
+    nimbrel_batch_fractal(f->fn, f->env, f->grads, &f->octaves, &zeros, c, out, deriv, m);
+    if (f->octaves.count == 0 && !lost) return; /* the kernels wrote missing themselves */
+    unsigned char mark[BLOCK];
+    for (size_t done = 0; done < m; done += BLOCK) {
+        size_t k = m - done < BLOCK ? m - done : BLOCK;
+        const double *at[4] = {NULL, NULL, NULL, NULL};
+        for (int d = 0; d < f->dims; d++) at[d] = c[d] + done;
+        unsigned char *l = lost ? lost + done : mark;
+        if (find_missing(f, at, k, l) == 0) continue;
+        for (size_t j = 0; j < k; j++) {
+            if (!l[j]) continue;
+            out[done + j] = f->missing;
+            if (deriv) {
+                for (int d = 0; d < f->dims; d++) deriv[d][done + j] = f->missing;
+            }
+        }
+    }
+}
+
+/* Points first .. first + m - 1, at most BLOCK of them; lost as for
+ * fill_points. */
 static void fill_block(const NimbrelField *f, size_t first, size_t m, double *out,
-                       double *const *deriv, double reach, size_t *far) {
+                       double *const *deriv, double reach, size_t *far, unsigned char *lost) {
     double at[4][BLOCK];
     const double *c[4] = {at[0], at[1], at[2], at[3]};
     if (direct(f)) {
@@ -118,7 +174,7 @@ static void fill_block(const NimbrelField *f, size_t first, size_t m, double *ou
     } else {
         gather(f, first, m, at);
     }
-    fill_points(f, c, m, out, deriv, reach, far);
+    fill_points(f, c, m, out, deriv, reach, far, lost);
 }
 
 void nimbrel_field_fill(const NimbrelField *f, size_t start, size_t count, double *out,
@@ -126,7 +182,7 @@ void nimbrel_field_fill(const NimbrelField *f, size_t start, size_t count, doubl
     if (direct(f)) {
         const double *c[4] = {NULL, NULL, NULL, NULL};
         for (int d = 0; d < f->dims; d++) c[d] = f->coord[d] + start;
-        fill_points(f, c, count, out, deriv, reach, far);
+        fill_points(f, c, count, out, deriv, reach, far, NULL);
         return;
     }
     for (size_t done = 0; done < count; done += BLOCK) {
@@ -135,7 +191,7 @@ void nimbrel_field_fill(const NimbrelField *f, size_t start, size_t count, doubl
         if (deriv) {
             for (int d = 0; d < f->dims; d++) g[d] = deriv[d] + done;
         }
-        fill_block(f, start + done, m, out + done, deriv ? g : NULL, reach, far);
+        fill_block(f, start + done, m, out + done, deriv ? g : NULL, reach, far, NULL);
     }
 }
 
@@ -143,12 +199,14 @@ void nimbrel_field_curl(const NimbrelField *f, size_t start, size_t count, doubl
                         double reach, size_t *far) {
     size_t octaves = f->octaves.count > 0 ? (size_t)f->octaves.count : 1;
     double value[BLOCK], d[3][3][BLOCK];
+    unsigned char lost[3][BLOCK];
     for (size_t done = 0; done < count; done += BLOCK) {
         size_t m = count - done < BLOCK ? count - done : BLOCK;
         int fields = f->dims == 2 ? 1 : 3;
         for (int k = 0; k < fields; k++) {
             double *const g[4] = {d[k][0], d[k][1], d[k][2], NULL};
-            fill_block(&f[k], start + done, m, value, g, reach, far ? far + k * octaves : NULL);
+            fill_block(&f[k], start + done, m, value, g, reach, far ? far + k * octaves : NULL,
+                       lost[k]);
         }
         if (f->dims == 2) {
             for (size_t j = 0; j < m; j++) {
@@ -162,6 +220,13 @@ void nimbrel_field_curl(const NimbrelField *f, size_t start, size_t count, doubl
                 out[2][done + j] = d[1][0][j] - d[0][1][j];
             }
         }
+        /* A missing potential leaves every component missing. */
+        for (size_t j = 0; j < m; j++) {
+            int missing = 0;
+            for (int k = 0; k < fields; k++) missing = missing || lost[k][j];
+            if (!missing) continue;
+            for (int e = 0; e < f->dims; e++) out[e][done + j] = f->missing;
+        }
     }
 }
 
@@ -173,24 +238,41 @@ static size_t index_along(const NimbrelField *f, int k, size_t p) {
     return p % f->size[k];
 }
 
+/* East and north at points first .. first + m - 1 (m at most BLOCK) into
+ * out[k][0 .. m-1]; lost as for fill_points. */
+static void tangent_block(const NimbrelField *f, const NimbrelTangent *t, size_t first, size_t m,
+                          double *const *out, double reach, size_t *far, unsigned char *lost) {
+    double g[4][BLOCK];
+    double *const d[4] = {g[0], g[1], g[2], g[3]};
+    fill_block(f, first, m, out[0], d, reach, far, lost);
+    for (size_t j = 0; j < m; j++) {
+        if (lost[j]) {
+            /* Written, not computed: the sines and cosines of a longitude
+             * or latitude that is not finite are NaN, and which of two
+             * NaNs a product keeps is the compiler's choice. */
+            for (int k = 1; k < (f->dims == 4 ? 4 : 3); k++) out[k][j] = f->missing;
+            continue;
+        }
+        size_t p = first + j;
+        size_t i = index_along(f, t->lon_axis, p), k = index_along(f, t->lat_axis, p);
+        double cos_lon = t->cos_lon[i], sin_lon = t->sin_lon[i];
+        double cos_lat = t->cos_lat[k], sin_lat = t->sin_lat[k];
+        double gx = g[0][j], gy = g[1][j], gz = g[2][j];
+        double h = (gx * cos_lon) + (gy * sin_lon);
+        out[1][j] = ((gy * cos_lon) - (gx * sin_lon)) * t->scale;
+        out[2][j] = ((gz * cos_lat) - (h * sin_lat)) * t->scale;
+        if (f->dims == 4) out[3][j] = g[3][j];
+    }
+}
+
 void nimbrel_field_tangent(const NimbrelField *f, const NimbrelTangent *t, size_t start,
                            size_t count, double *const *out, double reach, size_t *far) {
-    double g[4][BLOCK];
+    unsigned char lost[BLOCK];
     for (size_t done = 0; done < count; done += BLOCK) {
         size_t m = count - done < BLOCK ? count - done : BLOCK;
-        double *const d[4] = {g[0], g[1], g[2], g[3]};
-        fill_block(f, start + done, m, out[0] + done, d, reach, far);
-        for (size_t j = 0; j < m; j++) {
-            size_t p = start + done + j;
-            size_t i = index_along(f, t->lon_axis, p), k = index_along(f, t->lat_axis, p);
-            double cos_lon = t->cos_lon[i], sin_lon = t->sin_lon[i];
-            double cos_lat = t->cos_lat[k], sin_lat = t->sin_lat[k];
-            double gx = g[0][j], gy = g[1][j], gz = g[2][j];
-            double h = (gx * cos_lon) + (gy * sin_lon);
-            out[1][done + j] = ((gy * cos_lon) - (gx * sin_lon)) * t->scale;
-            out[2][done + j] = ((gz * cos_lat) - (h * sin_lat)) * t->scale;
-            if (f->dims == 4) out[3][done + j] = g[3][j];
-        }
+        double *const to[4] = {out[0] + done, out[1] + done, out[2] + done,
+                               f->dims == 4 ? out[3] + done : NULL};
+        tangent_block(f, t, start + done, m, to, reach, far, lost);
     }
 }
 
@@ -209,7 +291,7 @@ void nimbrel_field_warp(const NimbrelField *f, const NimbrelWarp *w, size_t star
                     shifted[e][j] = at[e][j] * w->frequency + w->offset[k][e];
                 }
             }
-            fill_points(&plain, c, m, d, NULL, reach, far ? far + k : NULL);
+            fill_points(&plain, c, m, d, NULL, reach, far ? far + k : NULL, NULL);
             for (size_t j = 0; j < m; j++) moved[k][j] = at[k][j] + w->amount * d[j];
         }
         /* The value where the points land, as a field of points given one
@@ -222,7 +304,7 @@ void nimbrel_field_warp(const NimbrelField *f, const NimbrelWarp *w, size_t star
             landed.factor[e] = NULL;
             landed.shift[e] = 0.0;
         }
-        fill_block(&landed, 0, m, out + done, NULL, reach, far ? far + f->dims : NULL);
+        fill_block(&landed, 0, m, out + done, NULL, reach, far ? far + f->dims : NULL, NULL);
     }
 }
 
@@ -234,7 +316,7 @@ static void surface_block(const NimbrelField *f, const NimbrelField *g, size_t i
     double value[BLOCK], dx[BLOCK], dy[BLOCK], hx[BLOCK], hy[BLOCK], slope[BLOCK], aspect[BLOCK];
     double *const d[4] = {dx, dy, NULL, NULL};
     size_t nx = f->size[0], rows = f->size[1] + 2;
-    fill_block(g, first, m, value, d, NAN, NULL);
+    fill_block(g, first, m, value, d, NAN, NULL, NULL);
     for (size_t j = 0; j < m; j++) {
         hx[j] = dx[j] * factor;
         hy[j] = dy[j] * factor;
@@ -289,14 +371,25 @@ void nimbrel_field_normals(const NimbrelField *f, double factor, size_t start, s
     }
 }
 
+/* Every layer of t missing at the lost points of a block of m (at most
+ * BLOCK), into out[k][0 .. m-1]. */
+static void terrain_missing(const NimbrelField *f, const NimbrelTerrain *t,
+                            const unsigned char *lost, size_t m, double *const *out) {
+    for (size_t j = 0; j < m; j++) {
+        if (!lost[j]) continue;
+        for (int k = 0; k < t->count; k++) out[k][j] = f->missing;
+    }
+}
+
 void nimbrel_field_terrain(const NimbrelField *f, const NimbrelTerrain *t, double frequency,
                            size_t start, size_t count, double *const *out) {
     double value[BLOCK], dx[BLOCK], dy[BLOCK];
     double *const d[4] = {dx, dy, NULL, NULL};
+    unsigned char lost[BLOCK];
     int sloped = nimbrel_terrain_sloped(t);
     for (size_t done = 0; done < count; done += BLOCK) {
         size_t m = count - done < BLOCK ? count - done : BLOCK;
-        fill_block(f, start + done, m, value, sloped ? d : NULL, NAN, NULL);
+        fill_block(f, start + done, m, value, sloped ? d : NULL, NAN, NULL, lost);
         if (sloped) {
             for (size_t j = 0; j < m; j++) {
                 dx[j] = dx[j] * frequency;
@@ -306,6 +399,7 @@ void nimbrel_field_terrain(const NimbrelField *f, const NimbrelTerrain *t, doubl
         double *to[NIMBREL_LAYERS];
         for (int k = 0; k < t->count; k++) to[k] = out[k] + done;
         nimbrel_terrain_layers(t, value, dx, dy, m, to);
+        terrain_missing(f, t, lost, m, to);
     }
 }
 
@@ -314,16 +408,18 @@ void nimbrel_field_sphere_terrain(const NimbrelField *f, const NimbrelTangent *s
                                   double *const *out) {
     double value[BLOCK], east[BLOCK], north[BLOCK], dt[BLOCK];
     double *const tangent[4] = {value, east, north, dt};
+    unsigned char lost[BLOCK];
     int sloped = nimbrel_terrain_sloped(t);
     for (size_t done = 0; done < count; done += BLOCK) {
         size_t m = count - done < BLOCK ? count - done : BLOCK;
         if (sloped) {
-            nimbrel_field_tangent(f, s, start + done, m, tangent, NAN, NULL);
+            tangent_block(f, s, start + done, m, tangent, NAN, NULL, lost);
         } else {
-            fill_block(f, start + done, m, value, NULL, NAN, NULL);
+            fill_block(f, start + done, m, value, NULL, NAN, NULL, lost);
         }
         double *to[NIMBREL_LAYERS];
         for (int k = 0; k < t->count; k++) to[k] = out[k] + done;
         nimbrel_terrain_layers(t, value, east, north, m, to);
+        terrain_missing(f, t, lost, m, to);
     }
 }

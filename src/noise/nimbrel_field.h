@@ -41,8 +41,10 @@
  *
  * with shape(n) = n (fbm), 2 * |n| - 1 (billow) or 2 * ((1 - |n|) *
  * (1 - |n|)) - 1 (ridged).  A point with a coordinate that is NaN or
- * infinite (in an octave, after scaling) takes the value `missing` in
- * place of the noise there.
+ * infinite (in any octave, after scaling) is missing: its value, and every
+ * output computed from it (derivatives, curl, east and north, a terrain's
+ * layers), is `missing`, those very bits, written rather than left to the
+ * arithmetic on NaNs.
  *
  * Gradients.  Given arrays for them, the fill also gives the partial
  * derivatives of each value with respect to the point's coordinates: the

@@ -175,6 +175,39 @@ test_that("NIMBREL2_SIMD chooses the kernel when the package loads", {
   expect_match(loaded, "NIMBREL2_SIMD is \"sse9\"", fixed = TRUE)
 })
 
+test_that("a kernel that fails the self-test at load is set aside and reported", {
+  skip_on_cran()
+  skip_if_not_installed("callr")
+  expect_null(attr(noise_simd(), "set_aside"))
+  best <- in_process(nimbrel2::noise_simd())
+  # The best kernel perturbed: never chosen, by default or by name, unless
+  # it is the only one.
+  perturbed <- in_process({
+    library(nimbrel2)
+    list(kernel = noise_simd(), named = noise_simd(Sys.getenv("NIMBREL2_SELF_TEST_PERTURB")),
+      grid = fractal_grid(c(9, 7), seed = 1, octaves = 3))
+  }, c(NIMBREL2_SELF_TEST_PERTURB = best))
+  expect_identical(attr(perturbed$kernel, "set_aside"), as.character(best))
+  expect_identical(perturbed$named, perturbed$kernel)
+  if (best != "scalar") expect_false(perturbed$kernel == best)
+  expect_identical(perturbed$grid, fractal_grid(c(9, 7), seed = 1, octaves = 3))
+  # The per-point functions perturbed: one warning at load, then work as
+  # ever.
+  loaded <- in_process({
+    warnings <- character()
+    withCallingHandlers(library(nimbrel2), warning = function(w) {
+      warnings <<- c(warnings, conditionMessage(w))
+      invokeRestart("muffleWarning")
+    })
+    value <- noise_sample(noise_space(seed = 1), 0.5, 0.25)
+    list(warnings = warnings, kernel = noise_simd(), value = value)
+  }, c(NIMBREL2_SELF_TEST_PERTURB = "per point"))
+  expect_length(loaded$warnings, 1L)
+  expect_match(loaded$warnings, "fuse multiply-adds .* Reinstall it without them")
+  expect_identical(loaded$kernel, best)
+  expect_identical(loaded$value, noise_sample(noise_space(seed = 1), 0.5, 0.25))
+})
+
 test_that("a long call stops promptly on an interrupt and leaves nothing behind", {
   skip_on_cran()
   skip_on_os("windows")

@@ -38,10 +38,21 @@ const int level_count = sizeof levels / sizeof levels[0];
 
 std::atomic<const BatchTarget *> current{nullptr};
 
-// The best supported kernel at or below level `top`.
+// The kernels the self-test set aside (self_test.cpp), bit k for level k.
+std::atomic<unsigned> aside{0};
+
+bool usable(int k) {
+    return !((aside.load(std::memory_order_acquire) >> k) & 1u) && levels[k].supported();
+}
+
+// The best usable kernel at or below level `top`; if none below agrees,
+// the slowest one above that does; if none at all, the scalar kernels.
 const BatchTarget *best_up_to(int top) {
-    for (int k = top; k > 0; k--) {
-        if (levels[k].supported()) return levels[k].target;
+    for (int k = top; k >= 0; k--) {
+        if (usable(k)) return levels[k].target;
+    }
+    for (int k = top + 1; k < level_count; k++) {
+        if (usable(k)) return levels[k].target;
     }
     return levels[0].target;
 }
@@ -73,6 +84,20 @@ const BatchTarget *kernels(const FlatTables *tables) {
 
 }  // namespace
 
+int target_count() { return level_count; }
+
+const BatchTarget *target_at(int k) {
+    return k >= 0 && k < level_count && levels[k].supported() ? levels[k].target : nullptr;
+}
+
+void set_aside(unsigned mask) {
+    aside.store(mask, std::memory_order_release);
+    const BatchTarget *t = current.load(std::memory_order_acquire);
+    for (int k = 0; k < level_count; k++) {
+        if (((mask >> k) & 1u) && levels[k].target == t) current.store(nullptr);
+    }
+}
+
 }  // namespace nimbrel
 
 using namespace nimbrel;
@@ -95,6 +120,14 @@ const char *nimbrel_simd_select(const char *name) {
 }
 
 const char *nimbrel_simd_name(void) { return target()->name; }
+
+const char *nimbrel_simd_set_aside(int k) {
+    unsigned mask = aside.load(std::memory_order_acquire);
+    for (int level = 0; level < level_count; level++) {
+        if (((mask >> level) & 1u) && k-- == 0) return levels[level].target->name;
+    }
+    return NULL;
+}
 
 int nimbrel_batch_dims(NimbrelBatchFn fn) {
     return (unsigned)fn < NIMBREL_BATCH_COUNT ? dims_of[fn] : 0;

@@ -64,6 +64,19 @@ namespace avx512_kernels {
 extern const BatchTarget target;
 }
 #endif
+// The kernels of this build, from the slowest, as dispatch.cpp orders
+// them: their number, and kernel k, or NULL where the processor lacks it.
+int target_count();
+const BatchTarget *target_at(int k);
+
+// Sets aside the kernels of `mask`, bit k for target_at(k), in place of
+// those set aside before: no selection picks them from now on (see
+// nimbrel_simd_select()).  Not to be called while batch calls are running.
+void set_aside(unsigned mask);
+
+// Whether every kernel of t gives the known answers (self_test.cpp).
+bool target_agrees(const BatchTarget &t);
+
 // The same kernels over portable intrinsics, built only by the native
 // tests and the fuzz targets (kernels_avx512.cpp with
 // NIMBREL_EMULATE_AVX512), to run where AVX-512 is missing.
