@@ -1,3 +1,4 @@
+#include "../noise/fp_strict.h"
 // The functions of the C interface (inst/include/nimbrel2.h documents
 // them), registered for R_GetCCallable().  They run on any thread, so they
 // call no R API, throw nothing and never stop with an R error: bad
